@@ -1,0 +1,53 @@
+# The two commands of the README: `make play` and `make test` (plus `make bench`).
+# Each one installs what is missing (as root), configures, builds and stages build/game/.
+
+BUILD    ?= build
+JOBS     ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+# Everything the build, the data builder and the tests need on Debian 12.
+PACKAGES := cmake g++ make pkg-config clang libclang-rt-14-dev \
+	libsdl2-dev libxmp-dev libjpeg62-turbo-dev libglu1-mesa-dev libgl1-mesa-dri \
+	libfreetype-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev \
+	xvfb xauth xdotool imagemagick libjpeg-turbo-progs xmp openmpt123 sox \
+	libstb-dev lib3ds-dev assimp-utils valgrind
+
+.PHONY: all deps configure build play test bench clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	done); \
+	if [ -n "$$missing" ]; then \
+		if [ "$$(id -u)" = 0 ]; then \
+			echo "Installing: $$missing"; \
+			apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
+				apt-get install -y -qq --no-install-recommends $$missing; \
+		else \
+			echo "Missing packages. Run:"; \
+			echo "  sudo apt-get install --no-install-recommends" $$missing; \
+			exit 1; \
+		fi; \
+	fi
+
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	cd $(BUILD)/game && ./norvex
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@set -e; for b in $$(find $(BUILD)/bench -maxdepth 3 -type f -perm -u+x -name 'bench_*' | sort); do \
+		echo "== $$b"; $$b; \
+	done
+
+clean:
+	rm -rf $(BUILD)

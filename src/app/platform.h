@@ -1,0 +1,79 @@
+// platform.h: everything the game asks of the machine it runs on.
+//
+// A backend (src/app/sdl for the real game, src/app/headless for tests and tools, later
+// src/app/win32) provides every function declared here; the game includes nothing else
+// from the platform. What the game relies on:
+//   - IsKeyDown over the KeyTable, indexed by Windows virtual-key codes;
+//   - one RunFrame call per loop iteration, followed by a buffer swap (the backend's
+//     main loop does both);
+//   - a current OpenGL context in the state InitGLState sets, once CreateGameWindow
+//     has returned;
+//   - the loop ending after StopMainLoop.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// Windows virtual-key codes the game reads. Letters A..Z are 'A'..'Z' (65..90).
+enum VirtualKey : int {
+    KeyBackspace = 8,
+    KeyEnter = 13,
+    KeyEscape = 27,
+    KeyLeft = 37,
+    KeyUp = 38,
+    KeyRight = 39,
+    KeyDown = 40,
+};
+
+// The shell's state: the key table and the loop flag. Written by the backend's event
+// handling (the role of the window procedure) and StopMainLoop; everybody else reads.
+struct ShellState {
+    std::array<std::uint8_t, 256> KeyTable{};  // 1 while a key is down
+    bool LoopRunning = true;
+};
+extern ShellState Shell;
+
+// Non-zero while the key with this virtual-key code is down. A plain table read; codes
+// outside 0..255 read as up.
+int IsKeyDown(int key);
+
+// Opens the game's window with a double-buffered GL context, makes the context current
+// and calls InitGLState. A null title becomes "Untitled".
+void CreateGameWindow(const char* title, int width, int height);
+
+// The fixed GL state every screen starts from (shared by all backends).
+void InitGLState();
+
+// Restores the display mode and destroys the context and the window.
+void DestroyGameWindow();
+
+// Ends the main loop after the current iteration.
+void StopMainLoop();
+
+// Milliseconds from an arbitrary origin; wraps at 2^32. Take differences in uint32_t.
+std::uint32_t ReadClockMs();
+
+// A blocking message box in the game; a log line on stderr when headless.
+void ShowNote(const char* text, const char* caption);
+
+// A BMP file decoded to 3-byte RGB rows without padding, in the file's row order (for
+// the usual positive height the bottom row of the picture comes first). False, and no
+// pixels, when the file cannot be opened or read.
+struct PlatformBitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;  // width * height * 3 bytes
+};
+bool LoadBmpFile(const char* path, PlatformBitmap& out);
+
+// Tracker-module music, in the shape of the classic sound-library calls: open the
+// device, load a song, play it (looping), stop, free, close. Every call is safe with a
+// null song and after a failed MusicInit; without a device the game stays silent.
+struct Song;
+bool MusicInit(int mixRate, int maxChannels, unsigned flags);
+Song* MusicLoadSong(const char* path);
+void MusicPlaySong(Song* song);
+void MusicStopSong(Song* song);
+void MusicFreeSong(Song* song);
+void MusicClose();

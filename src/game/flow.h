@@ -1,0 +1,43 @@
+// flow.h: the frame driver: application phase, current screen, frame timing, Escape.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+struct Model;
+struct Song;
+
+enum AppPhaseValue : std::int32_t { Loading = 0, Running = 1, ShuttingDown = 2 };
+enum ScreenValue : std::int32_t { Playing = 0, Highscores = 1, MainMenu = 2 };
+
+constexpr int kSegmentModelCount = 99;
+constexpr int kHeadFrameCount = 5;
+
+// FrameStep per millisecond: the float nearest 1/30 (bit pattern 0x3D088889).
+constexpr float kFrameStepPerMs = 0.033333335f;
+
+struct FlowState {
+    std::int32_t AppPhase = Loading;
+    std::int32_t Screen = MainMenu;
+    float FrameStep = 0.0f;
+    std::uint32_t LastFrameTime = 0;
+    bool EscapeLatch = false;
+    Song* MusicSong = nullptr;
+};
+extern FlowState Flow;
+
+// The models loaded at start and kept for the whole run.
+struct ModelSlots {
+    std::unique_ptr<Model> ArenaModel;
+    std::unique_ptr<Model> HeadModel;
+    std::array<std::unique_ptr<Model>, kHeadFrameCount> HeadFrames;
+    std::array<std::unique_ptr<Model>, kSegmentModelCount> SegmentModels;
+};
+extern ModelSlots Models;
+
+// One call per loop iteration: loading, a running frame, or the shutdown.
+void RunFrame();
+
+// Back to the state at program start (tests only).
+void ResetFlowState();

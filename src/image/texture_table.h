@@ -1,0 +1,44 @@
+// texture_table.h: texture indices, the texture table and the registry of texture names.
+//
+// A texture index is the position of a texture in TextureTable.glNames; every user binds
+// the table entry itself. Names registered by the model reader are turned into textures
+// in one sweep (LoadRegisteredTextures), so that a registry index is also the texture
+// index of that name when nothing was loaded before the sweep.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct Image;
+
+constexpr int kTextureSlots = 2024;
+constexpr int kTextureNameBytes = 255;  // 254 characters and the terminator
+
+struct TextureTableState {
+    std::array<std::uint32_t, kTextureSlots> glNames{};
+    std::int32_t count = 0;
+};
+extern TextureTableState TextureTable;
+
+struct TextureNameRegistryState {
+    std::array<std::array<char, kTextureNameBytes>, kTextureSlots> names{};
+    std::int32_t count = 0;
+};
+extern TextureNameRegistryState TextureNameRegistry;
+
+// Loads "Data/Textures/<fileName>" into a new texture with `filter` for both minifying
+// and magnifying; returns the index the texture got, whatever became of the file.
+std::int32_t LoadTexture(const char* fileName, int filter);
+
+// The registry index of `name`, registering it first if it is new (case-sensitive).
+std::int32_t RegisterTextureName(const char* name);
+
+// LoadTexture(name, GL_LINEAR) for every registered name, in registry order.
+void LoadRegisteredTextures();
+
+// Fills `image` from the file at `path`, with the reader chosen by the name's last
+// three letters.
+void ReadImageFile(Image& image, const char* path);
+
+// Back to the state at program start (tests only; GL names are not deleted).
+void ResetTextureState();
