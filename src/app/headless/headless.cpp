@@ -1,0 +1,161 @@
+// headless.cpp: the platform for tests and tools: offscreen GL, scripted clock and keys.
+#include "app/headless/headless.h"
+
+#include "app/platform.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct HeadlessState {
+    std::uint32_t clockMs = 0;
+    int swapCount = 0;
+    std::vector<std::string> notes;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+HeadlessState Headless;
+
+bool InitVideo()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    // Tests and tools never need a display: unless told otherwise, draw offscreen.
+    if (!std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "norvex: no offscreen video (%s)\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CreateGameWindow(const char*, int width, int height)
+{
+    if (!Headless.window) {
+        if (!InitVideo())
+            return;
+        // The offscreen surface is single-buffered whatever we ask; depth 32 is not
+        // offered there, 24 is.
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
+        Headless.window = SDL_CreateWindow("norvex", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!Headless.window) {
+            std::fprintf(stderr, "norvex: no offscreen window (%s)\n", SDL_GetError());
+            return;
+        }
+        Headless.context = SDL_GL_CreateContext(Headless.window);
+        if (!Headless.context) {
+            std::fprintf(stderr, "norvex: no offscreen GL context (%s)\n", SDL_GetError());
+            SDL_DestroyWindow(Headless.window);
+            Headless.window = nullptr;
+            return;
+        }
+    }
+    SDL_GL_MakeCurrent(Headless.window, Headless.context);
+    InitGLState();
+}
+
+void DestroyGameWindow()
+{
+    if (!Headless.window)
+        return;
+    SDL_GL_MakeCurrent(Headless.window, nullptr);
+    SDL_GL_DeleteContext(Headless.context);
+    SDL_DestroyWindow(Headless.window);
+    Headless.window = nullptr;
+    Headless.context = nullptr;
+}
+
+std::uint32_t ReadClockMs()
+{
+    return Headless.clockMs;
+}
+
+void ShowNote(const char* text, const char* caption)
+{
+    std::string line = std::string(caption ? caption : "") + ": " + (text ? text : "");
+    std::fprintf(stderr, "norvex note: %s\n", line.c_str());
+    Headless.notes.push_back(std::move(line));
+}
+
+bool MusicInit(int, int, unsigned) { return false; }
+Song* MusicLoadSong(const char*) { return nullptr; }
+void MusicPlaySong(Song*) {}
+void MusicStopSong(Song*) {}
+void MusicFreeSong(Song*) {}
+void MusicClose() {}
+
+void HeadlessSetClock(std::uint32_t ms)
+{
+    Headless.clockMs = ms;
+}
+
+void HeadlessAdvanceClock(std::uint32_t ms)
+{
+    Headless.clockMs += ms;  // unsigned: wraps at 2^32 like the real clock
+}
+
+void HeadlessSetKey(int virtualKey, bool down)
+{
+    if (virtualKey < 0 || virtualKey >= static_cast<int>(Shell.KeyTable.size()))
+        return;
+    Shell.KeyTable[static_cast<std::size_t>(virtualKey)] = down ? 1 : 0;
+}
+
+void HeadlessSwap()
+{
+    if (Headless.window)
+        glFinish();
+    ++Headless.swapCount;
+}
+
+int HeadlessSwapCount()
+{
+    return Headless.swapCount;
+}
+
+std::vector<std::uint8_t> HeadlessReadPixels()
+{
+    if (!Headless.window)
+        return {};
+    constexpr std::size_t rowBytes = HeadlessWidth * 3;
+    std::vector<std::uint8_t> bottomUp(rowBytes * HeadlessHeight);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, HeadlessWidth, HeadlessHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<std::uint8_t> topDown(bottomUp.size());
+    for (int row = 0; row < HeadlessHeight; ++row)
+        std::memcpy(topDown.data() + rowBytes * static_cast<std::size_t>(row),
+                    bottomUp.data() + rowBytes * static_cast<std::size_t>(HeadlessHeight - 1 - row), rowBytes);
+    return topDown;
+}
+
+bool HeadlessWindowOpen()
+{
+    return Headless.window != nullptr;
+}
+
+const std::vector<std::string>& HeadlessNotes()
+{
+    return Headless.notes;
+}
+
+void HeadlessReset()
+{
+    Headless.clockMs = 0;
+    Headless.swapCount = 0;
+    Headless.notes.clear();
+    Shell = ShellState{};
+}

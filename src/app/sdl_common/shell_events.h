@@ -1,0 +1,36 @@
+// shell_events.h: SDL events in the role of the window procedure, and the message loop.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+
+// The Windows virtual-key code for an SDL key, or 0 for a key the game has no code for.
+int VirtualKeyFromSdl(SDL_Keycode key);
+
+enum class ShellEventResult { Handled, Quit };
+
+// Records key presses and releases in Shell.KeyTable; SDL_QUIT asks the loop to end.
+ShellEventResult HandleShellEvent(const SDL_Event& event);
+
+// The shortest time between the starts of two frames. The head moves a fixed distance
+// per frame and FrameStep 1.0 means 30 ms, so the game is tuned for this pace.
+constexpr std::uint32_t FramePeriodMs = 30;
+
+struct MessageLoop {
+    std::function<void()> frame;             // RunFrame
+    std::function<void()> present;           // the buffer swap after each frame
+    std::function<std::uint64_t()> clockUs;  // monotonic microseconds, for pacing only
+    std::uint32_t periodMs = FramePeriodMs;
+};
+
+// Runs until Shell.LoopRunning is cleared (one more present follows, then it returns 0)
+// or an SDL_QUIT arrives (returns 0 at once, with no further frame). Every pending event
+// is handled before a frame may start; between frames the loop sleeps in
+// SDL_WaitEventTimeout rather than spinning, and a late frame starts the next period
+// afresh instead of bursting to catch up.
+int RunMessageLoop(const MessageLoop& loop);
+
+// Monotonic microseconds from SDL's performance counter.
+std::uint64_t MonotonicMicroseconds();
