@@ -1,0 +1,39 @@
+// image.h: the decoded picture every reader hands to texture loading.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Which reader filled an Image. None: no reader did (unknown ending, unreadable file).
+enum class ImageKind : std::int32_t { Bmp = 0, Raw = 1, Tga = 2, Jpeg = 3, None = -1 };
+
+// What the BMP reader returns: 3-byte RGB pixels, rows in the file's order, no padding.
+struct DibImage {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t> pixels;  // width * height * 3 bytes
+};
+
+// One decoded picture. Lives only within one texture load.
+//   Bmp:  3 bytes per pixel in dibImage, the file's first (bottom) row first.
+//   Raw:  4 bytes per pixel (RGB, 255), the file's last row first.
+//   Tga:  3 or 4 bytes per pixel (formatDetail 24 or 32), the file's rows in order.
+//   Jpeg: 4 bytes per pixel (RGB, 255), the picture's top row first.
+struct Image {
+    ImageKind kind = ImageKind::None;
+    std::uint32_t formatDetail = 0;
+    std::int32_t width = 256;
+    std::int32_t height = 256;
+    std::unique_ptr<DibImage> dibImage;
+    std::vector<std::uint8_t> pixels;
+};
+
+// Frees what the image owns by its kind; an image no reader filled owns nothing.
+void ReleaseImage(Image& image);
+
+// Bytes per pixel of what the image holds (3 or 4), 0 without a kind.
+int ImageChannels(const Image& image);
+
+// The pixel bytes the upload uses: the DibImage's for Bmp, `pixels` otherwise.
+const std::vector<std::uint8_t>* ImagePixels(const Image& image);

@@ -1,0 +1,552 @@
+// jpeg_decoder.cpp: segment reading, the entropy decoder and the MCU walk of the JPEG decoder.
+#include "image/jpeg_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "image/jpeg_transform.h"
+
+namespace {
+
+// The bytes of the file, from memory or read from disk in chunks. Past the end a read
+// yields the last byte read again and sets `eof`.
+class ByteSource {
+public:
+    ByteSource(const std::uint8_t* data, std::size_t size) : next_(data), end_(data + size) {}
+    explicit ByteSource(std::FILE* file) : file_(file), chunk_(kChunkBytes) {}
+
+    int Read()
+    {
+        if (next_ < end_)
+            return last_ = *next_++;
+        return ReadSlow();
+    }
+
+    int ReadWord()
+    {
+        const int high = Read();
+        return high << 8 | Read();
+    }
+
+    // Moves forward without reading; the byte last read stays what it was.
+    void Skip(std::size_t count)
+    {
+        while (count > 0) {
+            if (next_ == end_ && !Refill()) {
+                eof = true;
+                return;
+            }
+            const std::size_t step = std::min(count, static_cast<std::size_t>(end_ - next_));
+            next_ += step;
+            count -= step;
+        }
+    }
+
+    bool eof = false;
+
+private:
+    static constexpr std::size_t kChunkBytes = 1 << 16;
+
+    int ReadSlow()
+    {
+        if (Refill())
+            return last_ = *next_++;
+        eof = true;
+        return last_;
+    }
+
+    bool Refill()
+    {
+        if (!file_)
+            return false;
+        const std::size_t got = std::fread(chunk_.data(), 1, chunk_.size(), file_);
+        next_ = chunk_.data();
+        end_ = next_ + got;
+        return got > 0;
+    }
+
+    const std::uint8_t* next_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+    std::FILE* file_ = nullptr;
+    std::vector<std::uint8_t> chunk_;
+    int last_ = 0;
+};
+
+constexpr int kLookupBits = 9;
+
+// A Huffman table as the file gives it, plus what fast decoding needs. A code of L bits
+// matches the first symbol (in file order) of length L whose code, cut to 16 bits, is
+// equal; codes are assigned canonically (JPEG standard, annex C), whatever the counts.
+struct HuffmanTable {
+    std::uint8_t counts[16] = {};
+    std::uint8_t symbols[256] = {};
+    int symbolCount = 0;
+    int firstIndex[17] = {};          // position of the first symbol of each length
+    std::uint32_t firstCode[17] = {}; // its running code before the 16-bit cut
+    // For the next kLookupBits bits: (length << 8) | symbol, or 0 when no code that
+    // short matches.
+    std::uint16_t lookup[1 << kLookupBits] = {};
+
+    void Build()
+    {
+        std::uint32_t code = 0;
+        int index = 0;
+        for (int length = 1; length <= 16; ++length) {
+            firstIndex[length] = index;
+            firstCode[length] = code;
+            code += counts[length - 1];
+            index += counts[length - 1];
+            code <<= 1;
+        }
+        std::fill(std::begin(lookup), std::end(lookup), 0);
+        for (int length = 1; length <= kLookupBits; ++length) {
+            for (int i = 0; i < counts[length - 1]; ++i) {
+                const std::uint32_t stored = (firstCode[length] + i) & 0xFFFF;
+                if (stored >= (1u << length))
+                    continue;
+                const int shift = kLookupBits - length;
+                const std::uint16_t entry = static_cast<std::uint16_t>(
+                    length << 8 | symbols[firstIndex[length] + i]);
+                for (std::uint32_t fill = stored << shift; fill < (stored + 1) << shift; ++fill) {
+                    if (lookup[fill] == 0)
+                        lookup[fill] = entry;
+                }
+            }
+        }
+    }
+
+    // The symbol of an L-bit code, or -1.
+    int Match(int length, std::uint32_t code) const
+    {
+        const std::uint32_t i = (code - firstCode[length]) & 0xFFFF;
+        return i < counts[length - 1] ? symbols[firstIndex[length] + i] : -1;
+    }
+};
+
+struct JpegComponent {
+    int id = 0;
+    int hSampling = 0;
+    int vSampling = 0;
+    int quantTable = 0;
+    int dcTable = 0;
+    int acTable = 0;
+};
+
+struct JpegDecoderState {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    int componentCount = 0;
+    int scanComponentCount = 0;
+    std::int32_t restartInterval = 0;
+    bool unsupported = false;
+    JpegComponent components[3];
+    HuffmanTable acTables[4];
+    HuffmanTable dcTables[4];
+    std::int32_t quantTables[4][64] = {};
+};
+
+// Reads the segments up to and including the scan header. True when a scan of a
+// supported frame follows.
+bool ReadMarkers(ByteSource& in, JpegDecoderState& s, std::int32_t maxSide)
+{
+    for (;;) {
+        if (in.Read() != 0xFF || in.eof)
+            return false;
+        const int code = in.Read();
+        if (in.eof)
+            return false;
+        if (code == 0xD8)
+            continue;
+        int left = in.ReadWord() - 2;
+        if (in.eof || left < 0)
+            return false;
+
+        if (code == 0xC0) {
+            in.Read();  // precision: 8 bits assumed
+            s.height = in.ReadWord();
+            s.width = in.ReadWord();
+            s.componentCount = in.Read();
+            if (left + 2 != 8 + 3 * s.componentCount)
+                return false;
+            for (int c = 0; c < s.componentCount; ++c) {
+                JpegComponent dummy;
+                JpegComponent& comp = c < 3 ? s.components[c] : dummy;
+                comp.id = in.Read();
+                const int sampling = in.Read();
+                comp.hSampling = sampling >> 4;
+                comp.vSampling = sampling & 15;
+                comp.quantTable = in.Read();
+            }
+            if (s.componentCount != 1 && s.componentCount != 3)
+                return false;
+            const JpegComponent& first = s.components[0];
+            for (int c = 0; c < s.componentCount; ++c) {
+                const JpegComponent& comp = s.components[c];
+                if (comp.quantTable > 3 || comp.hSampling < 1 || comp.hSampling > 4 ||
+                    comp.vSampling < 1 || comp.vSampling > 4 || first.hSampling % comp.hSampling ||
+                    first.vSampling % comp.vSampling)
+                    return false;
+            }
+            if (s.width < 1 || s.height < 1 || s.width > maxSide || s.height > maxSide)
+                return false;
+        } else if (code == 0xC4) {
+            while (left > 0 && !in.eof) {
+                const int tc = in.Read();
+                const int number = tc & 15;
+                if (number > 3)
+                    return false;
+                HuffmanTable& table = (tc & 16) ? s.acTables[number] : s.dcTables[number];
+                int total = 0;
+                for (int i = 0; i < 16; ++i) {
+                    table.counts[i] = static_cast<std::uint8_t>(in.Read());
+                    total += table.counts[i];
+                }
+                if (total > 256)
+                    return false;
+                for (int i = 0; i < total; ++i)
+                    table.symbols[i] = static_cast<std::uint8_t>(in.Read());
+                table.symbolCount = total;
+                table.Build();
+                left -= 17 + total;
+            }
+        } else if (code == 0xDB) {
+            while (left > 0 && !in.eof) {
+                const int pq = in.Read();
+                const int number = pq & 15;
+                if (number > 3)
+                    return false;
+                const bool wide = (pq >> 4) != 0;
+                for (int i = 0; i < 64; ++i)
+                    s.quantTables[number][i] = wide ? in.ReadWord() : in.Read();
+                left -= wide ? 129 : 65;
+            }
+        } else if (code == 0xDD) {
+            s.restartInterval = in.ReadWord();
+        } else if (code == 0xDA) {
+            if (s.componentCount == 0)
+                return false;  // a scan before any frame
+            s.scanComponentCount = in.Read();
+            for (int i = 0; i < s.scanComponentCount; ++i) {
+                const int id = in.Read();
+                const int tables = in.Read();
+                for (int c = 0; c < s.componentCount; ++c) {
+                    if (s.components[c].id == id) {
+                        s.components[c].dcTable = tables >> 4;
+                        s.components[c].acTable = tables & 15;
+                    }
+                }
+            }
+            in.Read();  // spectral selection start
+            in.Read();  // spectral selection end
+            in.Read();  // successive approximation
+            if (in.eof || s.scanComponentCount != s.componentCount)
+                return false;
+            for (int c = 0; c < s.componentCount; ++c) {
+                if (s.components[c].dcTable > 3 || s.components[c].acTable > 3)
+                    return false;
+            }
+            return true;
+        } else if (code == 0xCC || (code >= 0xD0 && code <= 0xD7) || code == 0xDC ||
+                   code < 0xC0 || code > 0xDD) {
+            in.Skip(static_cast<std::size_t>(left));
+        } else {
+            return false;  // other coding processes, end of image
+        }
+        if (in.eof)
+            return false;
+    }
+}
+
+// The entropy-coded data as a bit stream. Stuffed 0xFF 0x00 pairs give 0xFF, other
+// markers are dropped; a restart marker zeroes the DC predictors when the first bit of
+// the data byte after it is used. Past the end of the file the last byte repeats as data.
+class BitReader {
+public:
+    explicit BitReader(ByteSource& in) : in_(in) {}
+
+    void Fill()
+    {
+        while (count_ <= 56) {
+            bits_ |= static_cast<std::uint64_t>(NextDataByte()) << (56 - count_);
+            count_ += 8;
+            ++appended_;
+        }
+    }
+
+    std::uint32_t Peek(int n) const { return static_cast<std::uint32_t>(bits_ >> (64 - n)); }
+    void Drop(int n)
+    {
+        bits_ <<= n;
+        count_ -= n;
+    }
+
+    // n in 0..16; the buffer must hold them (Fill first).
+    std::uint32_t Take(int n)
+    {
+        if (n == 0)
+            return 0;
+        const std::uint32_t v = Peek(n);
+        Drop(n);
+        return v;
+    }
+
+    // Drops what is left of the current byte.
+    void AlignToByte() { Drop(count_ & 7); }
+
+    int DecodeHuffman(const HuffmanTable& table)
+    {
+        Fill();
+        const std::uint16_t entry = table.lookup[Peek(kLookupBits)];
+        if (entry != 0) {
+            Drop(entry >> 8);
+            return entry & 0xFF;
+        }
+        const std::uint32_t window = Peek(16);
+        for (int length = kLookupBits + 1; length <= 16; ++length) {
+            const int symbol = table.Match(length, window >> (16 - length));
+            if (symbol >= 0) {
+                Drop(length);
+                return symbol;
+            }
+        }
+        Drop(16);
+        return static_cast<int>(window);
+    }
+
+    // True when a restart marker has been passed since the last call (the first bit of
+    // the data byte following it has been used).
+    bool RestartPassed()
+    {
+        const std::int64_t used = appended_ * 8 - count_;
+        bool passed = false;
+        while (resetHead_ != resetTail_ && used > resetAt_[resetHead_ & kResetMask] * 8) {
+            passed = true;
+            ++resetHead_;
+        }
+        return passed;
+    }
+
+private:
+    static constexpr unsigned kResetMask = 15;
+
+    int NextDataByte()
+    {
+        for (;;) {
+            int b = in_.Read();
+            if (b != 0xFF || in_.eof)
+                return b;
+            do
+                b = in_.Read();
+            while (b == 0xFF && !in_.eof);
+            if (in_.eof || b == 0)
+                return 0xFF;
+            if (b >= 0xD0 && b <= 0xD7) {
+                // Marks are kept per data byte and at most 8 data bytes sit in the
+                // buffer, so the ring never holds more than 9.
+                if (resetHead_ == resetTail_ || resetAt_[(resetTail_ - 1) & kResetMask] != appended_)
+                    resetAt_[resetTail_++ & kResetMask] = appended_;
+            }
+        }
+    }
+
+    ByteSource& in_;
+    std::uint64_t bits_ = 0;
+    int count_ = 0;
+    std::int64_t appended_ = 0;  // data bytes put into the buffer so far
+    std::int64_t resetAt_[kResetMask + 1] = {};
+    unsigned resetHead_ = 0;
+    unsigned resetTail_ = 0;
+};
+
+inline int ExtendSign(int n, std::uint32_t value)
+{
+    if (n == 0)
+        return 0;
+    const int v = static_cast<int>(value);
+    return (value >> (n - 1)) & 1 ? v : v - (1 << n) + 1;
+}
+
+// Per component: dequantisation factors in zigzag order and the samples of one MCU row.
+struct ComponentPlane {
+    float quant[64];
+    int blocksWide = 0;  // per MCU
+    int blocksHigh = 0;
+    int stride = 0;
+    std::vector<std::uint8_t> samples;
+    int hFactor = 1;  // pixels per sample
+    int vFactor = 1;
+    std::int32_t predictor = 0;
+};
+
+struct ScanDecoder {
+    JpegDecoderState& s;
+    BitReader bits;
+    float rowScale[64];
+    float colScale[64];
+
+    ScanDecoder(JpegDecoderState& state, ByteSource& in) : s(state), bits(in)
+    {
+        for (int n = 0; n < 64; ++n) {
+            rowScale[n] = kIdctScale[n >> 3];
+            colScale[n] = kIdctScale[n & 7];
+        }
+    }
+
+    void DecodeBlock(const JpegComponent& comp, ComponentPlane& plane, ComponentPlane* planes,
+                     std::uint8_t* out)
+    {
+        const HuffmanTable& dc = s.dcTables[comp.dcTable];
+        const HuffmanTable& ac = s.acTables[comp.acTable];
+        const float* quant = plane.quant;
+
+        const int size = bits.DecodeHuffman(dc) & 15;
+        const int diff = ExtendSign(size, bits.Take(size));
+        if (bits.RestartPassed()) {
+            for (int c = 0; c < s.componentCount; ++c)
+                planes[c].predictor = 0;
+        }
+        plane.predictor = static_cast<std::int32_t>(static_cast<std::uint32_t>(plane.predictor) +
+                                                    static_cast<std::uint32_t>(diff));
+        const float dcValue = quant[0] * static_cast<float>(plane.predictor);
+
+        alignas(16) float block[64];
+        bool anyAc = false;
+        for (int k = 1; k < 64;) {
+            const int r = bits.DecodeHuffman(ac);
+            if (r == 0)
+                break;
+            k += (r >> 4) & 15;
+            const int n = r & 15;
+            const int value = ExtendSign(n, bits.Take(n));
+            if (k < 64 && value != 0) {
+                if (!anyAc) {
+                    std::memset(block, 0, sizeof block);
+                    anyAc = true;
+                }
+                const int at = kZigzagToNatural[k];
+                block[at] = quant[k] * static_cast<float>(value) * rowScale[at] * colScale[at];
+            }
+            ++k;
+        }
+        if (!anyAc) {
+            const std::uint8_t sample = FlatSample(dcValue);
+            for (int i = 0; i < 8; ++i)
+                std::memset(out + i * plane.stride, sample, 8);
+            return;
+        }
+        block[0] = dcValue;
+        InverseDctToSamples(block, out, plane.stride);
+    }
+};
+
+void Decode(ByteSource& in, Image& image, std::int32_t maxSide)
+{
+    auto state = std::make_unique<JpegDecoderState>();
+    JpegDecoderState& s = *state;
+    image.width = 0;
+    image.height = 0;
+    image.pixels.clear();
+    if (!ReadMarkers(in, s, maxSide))
+        return;
+
+    const int count = s.componentCount;
+    // A single-component scan is not interleaved: its MCU is one block.
+    const int mcuBlocksWide = count == 1 ? 1 : s.components[0].hSampling;
+    const int mcuBlocksHigh = count == 1 ? 1 : s.components[0].vSampling;
+    const int mcuWidth = 8 * mcuBlocksWide;
+    const int mcuHeight = 8 * mcuBlocksHigh;
+    const int mcusWide = (s.width + mcuWidth - 1) / mcuWidth;
+    const int mcusHigh = (s.height + mcuHeight - 1) / mcuHeight;
+
+    ComponentPlane planes[3];
+    for (int c = 0; c < count; ++c) {
+        const JpegComponent& comp = s.components[c];
+        ComponentPlane& p = planes[c];
+        p.blocksWide = count == 1 ? 1 : comp.hSampling;
+        p.blocksHigh = count == 1 ? 1 : comp.vSampling;
+        p.hFactor = mcuBlocksWide / p.blocksWide;
+        p.vFactor = mcuBlocksHigh / p.blocksHigh;
+        p.stride = mcusWide * p.blocksWide * 8;
+        p.samples.assign(static_cast<std::size_t>(p.stride) * p.blocksHigh * 8, 0);
+        for (int z = 0; z < 64; ++z)
+            p.quant[z] = static_cast<float>(s.quantTables[comp.quantTable][z]);
+    }
+
+    image.width = s.width;
+    image.height = s.height;
+    image.pixels.resize(static_cast<std::size_t>(s.width) * s.height * 4);
+
+    ScanDecoder scan(s, in);
+    std::vector<std::uint8_t> wideCb(static_cast<std::size_t>(s.width));
+    std::vector<std::uint8_t> wideCr(static_cast<std::size_t>(s.width));
+    std::int64_t mcuIndex = 0;
+    for (int my = 0; my < mcusHigh; ++my) {
+        for (int mx = 0; mx < mcusWide; ++mx, ++mcuIndex) {
+            if (s.restartInterval != 0 && mcuIndex % s.restartInterval == 0)
+                scan.bits.AlignToByte();
+            for (int c = 0; c < count; ++c) {
+                ComponentPlane& p = planes[c];
+                for (int v = 0; v < p.blocksHigh; ++v) {
+                    for (int h = 0; h < p.blocksWide; ++h) {
+                        std::uint8_t* out = p.samples.data() +
+                                            static_cast<std::size_t>(v * 8) * p.stride +
+                                            (mx * p.blocksWide + h) * 8;
+                        scan.DecodeBlock(s.components[c], p, planes, out);
+                    }
+                }
+            }
+        }
+
+        const int y0 = my * mcuHeight;
+        const int rows = std::min(mcuHeight, s.height - y0);
+        for (int i = 0; i < rows; ++i) {
+            std::uint8_t* out = image.pixels.data() + static_cast<std::size_t>(y0 + i) * s.width * 4;
+            const std::uint8_t* luma = planes[0].samples.data() + static_cast<std::size_t>(i) * planes[0].stride;
+            if (count == 1) {
+                ExpandGreyRow(luma, out, s.width);
+                continue;
+            }
+            const std::uint8_t* chroma[2];
+            std::uint8_t* wide[2] = {wideCb.data(), wideCr.data()};
+            for (int c = 1; c < 3; ++c) {
+                const ComponentPlane& p = planes[c];
+                const std::uint8_t* row = p.samples.data() + static_cast<std::size_t>(i / p.vFactor) * p.stride;
+                if (p.hFactor == 1) {
+                    chroma[c - 1] = row;
+                    continue;
+                }
+                std::uint8_t* w = wide[c - 1];
+                if (p.hFactor == 2) {
+                    for (int x = 0; x < s.width; ++x) w[x] = row[x >> 1];
+                } else {
+                    for (int x = 0; x < s.width; ++x) w[x] = row[x / p.hFactor];
+                }
+                chroma[c - 1] = w;
+            }
+            ConvertYCbCrRow(luma, chroma[0], chroma[1], out, s.width);
+        }
+    }
+}
+
+}  // namespace
+
+void DecodeJpegImage(Image& image, const std::uint8_t* data, std::size_t size, std::int32_t maxSide)
+{
+    ByteSource in(data, size);
+    Decode(in, image, maxSide);
+}
+
+bool ReadJpegImage(Image& image, const char* path)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    ByteSource in(file);
+    Decode(in, image, kMaxImageSide);
+    std::fclose(file);
+    return true;
+}

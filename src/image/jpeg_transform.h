@@ -1,0 +1,25 @@
+// jpeg_transform.h: the JPEG decoder's per-block and per-row arithmetic.
+#pragma once
+
+#include <cstdint>
+
+// Natural (row-major) position of each zigzag position.
+extern const std::uint8_t kZigzagToNatural[64];
+
+// The IDCT's scale factors s(k) = cos(k pi / 16) sqrt(2), s(0) = 1.
+extern const float kIdctScale[8];
+
+// The inverse DCT of a dequantised block (natural order, destroyed), stored as samples:
+// each value truncated toward zero, shifted right arithmetically by 3, plus 128,
+// clamped to 0..255; row i goes to out + i * stride.
+void InverseDctToSamples(float* block, std::uint8_t* out, int stride);
+
+// A block whose only non-zero value is the DC term: every sample is the same.
+std::uint8_t FlatSample(float dc);
+
+// One row of YCbCr samples to RGBA (alpha 255).
+void ConvertYCbCrRow(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
+                     std::uint8_t* rgba, int count);
+
+// One row of grey samples to RGBA (alpha 255).
+void ExpandGreyRow(const std::uint8_t* y, std::uint8_t* rgba, int count);

@@ -1,0 +1,151 @@
+// texture_table.cpp: loading textures, the texture table and the texture name registry.
+#include "image/texture_table.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "image/image.h"
+#include "image/image_readers.h"
+
+TextureTableState TextureTable;
+TextureNameRegistryState TextureNameRegistry;
+
+namespace {
+
+constexpr char kTextureDirectory[] = "Data/Textures/";
+constexpr std::size_t kPathBytes = 256;
+
+// Texture names come from data files, which must not make the game read files outside
+// the texture directory: no absolute names, no ".." that climbs above it.
+bool StaysInTextureDirectory(const char* name)
+{
+    if (name[0] == '/' || name[0] == '\\' || (name[0] != '\0' && name[1] == ':'))
+        return false;
+    int depth = 0;
+    const char* part = name;
+    for (const char* p = name;; ++p) {
+        if (*p == '/' || *p == '\\' || *p == '\0') {
+            const std::size_t length = static_cast<std::size_t>(p - part);
+            if (length == 2 && part[0] == '.' && part[1] == '.') {
+                if (--depth < 0)
+                    return false;
+            } else if (length > 0 && !(length == 1 && part[0] == '.')) {
+                ++depth;
+            }
+            if (*p == '\0')
+                break;
+            part = p + 1;
+        }
+    }
+    return true;
+}
+
+// The full path of a texture file, or false when the name is refused or too long to
+// fit (a cut-off path could name another file).
+bool TexturePath(const char* fileName, char (&path)[kPathBytes])
+{
+    if (!StaysInTextureDirectory(fileName)) {
+        std::fprintf(stderr, "norvex: texture name refused (outside %s): %s\n",
+                     kTextureDirectory, fileName);
+        return false;
+    }
+    const int written = std::snprintf(path, kPathBytes, "%s%s", kTextureDirectory, fileName);
+    if (written < 0 || static_cast<std::size_t>(written) >= kPathBytes) {
+        std::fprintf(stderr, "norvex: texture name too long: %.60s...\n", fileName);
+        return false;
+    }
+    return true;
+}
+
+GLenum UploadFormat(const Image& image)
+{
+    return ImageChannels(image) == 4 ? GL_RGBA : GL_RGB;
+}
+
+void Upload(const Image& image)
+{
+    const std::vector<std::uint8_t>* pixels = ImagePixels(image);
+    if (!pixels)
+        return;
+    // Rows are packed; with the default 4-byte alignment GL would read past the end of
+    // 3-byte rows whose width is not a multiple of 4.
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, UploadFormat(image),
+                 GL_UNSIGNED_BYTE, pixels->empty() ? nullptr : pixels->data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+}  // namespace
+
+std::int32_t LoadTexture(const char* fileName, int filter)
+{
+    if (!fileName)
+        fileName = "";
+    if (TextureTable.count >= kTextureSlots) {
+        std::fprintf(stderr, "norvex: texture table full (%d), %s not loaded\n", kTextureSlots,
+                     fileName);
+        return 0;
+    }
+
+    Image image;
+    char path[kPathBytes];
+    if (TexturePath(fileName, path)) {
+        ReadImageFile(image, path);
+        if (image.kind == ImageKind::None) {
+            if (ImageKindForPath(path) == ImageKind::None)
+                std::fprintf(stderr, "norvex: no reader for texture file %s\n", path);
+            else
+                std::fprintf(stderr, "norvex: cannot read texture file %s\n", path);
+        }
+    }
+
+    const std::int32_t index = TextureTable.count;
+    glGenTextures(1, &TextureTable.glNames[static_cast<std::size_t>(index)]);
+    glBindTexture(GL_TEXTURE_2D, TextureTable.glNames[static_cast<std::size_t>(index)]);
+    ++TextureTable.count;
+    Upload(image);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    ReleaseImage(image);
+    return index;
+}
+
+std::int32_t RegisterTextureName(const char* name)
+{
+    if (!name)
+        name = "";
+    const std::size_t length = std::strlen(name);
+    if (length >= static_cast<std::size_t>(kTextureNameBytes)) {
+        std::fprintf(stderr, "norvex: texture name longer than %d characters: %.60s...\n",
+                     kTextureNameBytes - 1, name);
+        return 0;
+    }
+    auto& registry = TextureNameRegistry;
+    for (std::int32_t i = 0; i < registry.count; ++i) {
+        if (std::strcmp(registry.names[static_cast<std::size_t>(i)].data(), name) == 0)
+            return i;
+    }
+    if (registry.count >= kTextureSlots) {
+        std::fprintf(stderr, "norvex: texture name registry full (%d), %s not registered\n",
+                     kTextureSlots, name);
+        return 0;
+    }
+    std::memcpy(registry.names[static_cast<std::size_t>(registry.count)].data(), name, length + 1);
+    return registry.count++;
+}
+
+void LoadRegisteredTextures()
+{
+    for (std::int32_t i = 0; i < TextureNameRegistry.count; ++i)
+        LoadTexture(TextureNameRegistry.names[static_cast<std::size_t>(i)].data(), GL_LINEAR);
+}
+
+void ResetTextureState()
+{
+    TextureTable = {};
+    TextureNameRegistry = {};
+}
