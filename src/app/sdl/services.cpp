@@ -1,0 +1,45 @@
+// services.cpp: the clock, the note box and the music calls of the real game.
+#include "app/platform.h"
+#include "app/sdl/sdl_window.h"
+#include "app/sdl_common/xmp_music.h"
+
+std::uint32_t ReadClockMs()
+{
+    return SDL_GetTicks();  // 32 bits: wraps after 49.7 days, as callers expect
+}
+
+void ShowNote(const char* text, const char* caption)
+{
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", text ? text : "",
+                             GameWindow.window);
+}
+
+bool MusicInit(int mixRate, int, unsigned)
+{
+    return XmpMusic::OpenDevice(mixRate);
+}
+
+Song* MusicLoadSong(const char* path)
+{
+    return XmpMusic::Load(path);
+}
+
+void MusicPlaySong(Song* song)
+{
+    XmpMusic::Play(song);
+}
+
+void MusicStopSong(Song* song)
+{
+    XmpMusic::Stop(song);
+}
+
+void MusicFreeSong(Song* song)
+{
+    XmpMusic::Free(song);
+}
+
+void MusicClose()
+{
+    XmpMusic::CloseDevice();
+}

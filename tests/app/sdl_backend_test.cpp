@@ -1,0 +1,134 @@
+// sdl_backend_test.cpp: the real game's window and music, on SDL's offscreen video driver
+// and dummy audio driver.
+#include "app/platform.h"
+#include "app/sdl/sdl_window.h"
+#include "app/sdl_common/xmp_music.h"
+#include "game/flow.h"
+#include "test_module.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+class SdlBackendTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        Shell = ShellState{};
+        ResetFlowState();
+    }
+    void TearDown() override
+    {
+        DestroyGameWindow();
+        MusicClose();
+        ResetFlowState();
+    }
+};
+
+TEST_F(SdlBackendTest, WindowFallsBackToA24BitDepthBuffer)
+{
+    // The offscreen driver has no 32-bit depth buffer: a second window gets 24 bits.
+    CreateGameWindow("norvex", 640, 480);
+    ASSERT_NE(GameWindow.window, nullptr);
+    EXPECT_EQ(GameWindow.depthBits, 24);
+    EXPECT_STREQ(SDL_GetWindowTitle(GameWindow.window), "norvex");
+    int x = -1, y = -1, w = 0, h = 0;
+    SDL_GetWindowPosition(GameWindow.window, &x, &y);
+    SDL_GetWindowSize(GameWindow.window, &w, &h);
+    EXPECT_EQ((std::array<int, 4>{x, y, w, h}), (std::array<int, 4>{0, 0, 640, 480}));
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), GameWindow.context);
+
+    GLint value = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &value);
+    EXPECT_EQ(value, 24);
+    glGetIntegerv(GL_STENCIL_BITS, &value);
+    EXPECT_GE(value, 1);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 640);
+    EXPECT_EQ(viewport[3], 480);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+
+    DestroyGameWindow();
+    EXPECT_EQ(GameWindow.window, nullptr);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    SwapGameWindow();  // the swap after the shutdown does nothing
+}
+
+TEST_F(SdlBackendTest, NullTitleBecomesUntitled)
+{
+    CreateGameWindow(nullptr, 640, 480);
+    ASSERT_NE(GameWindow.window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(GameWindow.window), "Untitled");
+}
+
+TEST_F(SdlBackendTest, ClockIsSdlTicks)
+{
+    SDL_InitSubSystem(SDL_INIT_TIMER);
+    const std::uint32_t before = SDL_GetTicks();
+    const std::uint32_t clock = ReadClockMs();
+    EXPECT_LE(before, clock);
+    EXPECT_LE(clock, SDL_GetTicks());
+}
+
+// Loading starts the song from the working directory; the shutdown stops it and closes
+// the device, the window and the loop.
+TEST_F(SdlBackendTest, MusicPlaysFromLoadingToShutdown)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "norvex_sdl_music";
+    std::filesystem::create_directories(dir);
+    WriteTinyModule((dir / "funkyshit.xm").string());
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+
+    RunFrame();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(Flow.AppPhase, Running);
+    ASSERT_NE(Flow.MusicSong, nullptr);
+    for (int i = 0; i < 300 && XmpMusic::RenderedFrames() < 4410; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(XmpMusic::RenderedFrames(), 4410u);
+
+    Flow.AppPhase = ShuttingDown;
+    RunFrame();
+    EXPECT_EQ(Flow.MusicSong, nullptr);
+    EXPECT_FALSE(XmpMusic::DeviceOpen());
+    EXPECT_EQ(GameWindow.window, nullptr);
+    EXPECT_FALSE(Shell.LoopRunning);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SdlBackendTest, MissingSongLeavesTheGameSilentButRunning)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "norvex_sdl_nosong";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    testing::internal::CaptureStderr();
+    RunFrame();
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(previous);
+
+    EXPECT_EQ(Flow.AppPhase, Running);
+    EXPECT_EQ(Flow.MusicSong, nullptr);
+    EXPECT_NE(said.find("funkyshit.xm"), std::string::npos) << said;
+    RunFrame();  // frames go on
+    Flow.AppPhase = ShuttingDown;
+    RunFrame();
+    EXPECT_FALSE(Shell.LoopRunning);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
