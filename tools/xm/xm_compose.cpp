@@ -1,0 +1,513 @@
+// The arrangement: intro, two grooves, a bridge, a breakdown and the return, in E dorian.
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "xm_instruments.h"
+#include "xm_module.h"
+
+namespace norvex::xm {
+
+namespace {
+
+enum Ins : std::uint8_t {
+  kKick = 1, kSnare, kClosedHat, kOpenHat, kClap, kTom, kConga, kShaker, kCrash,
+  kBass, kPiano, kOrgan, kLead, kClav,
+};
+
+enum Channel : int {
+  kChKick, kChSnare, kChHat, kChPerc, kChShaker, kChCrash, kChBass,
+  kChKeys1, kChKeys2, kChKeys3, kChLead, kChEcho, kChHarmony, kChClav, kChannelCount,
+};
+
+constexpr int kSteps = 16;  // one row per sixteenth note
+constexpr int kBars = 4;
+constexpr int kRows = kSteps * kBars;
+// Sixteenths alternate long and short: the swing. Their average of 6 ticks makes the
+// module's BPM the song's tempo in quarter notes.
+constexpr std::uint8_t kLongTicks = 7;
+constexpr std::uint8_t kShortTicks = 5;
+constexpr std::uint16_t kTempo = 104;
+
+// The mix: each instrument's level (by Ins), scaling every note it plays, so that the
+// whole band stays below full scale.
+constexpr int kMix[] = {0, 60, 48, 30, 28, 40, 44, 36, 22, 30, 56, 34, 30, 40, 30};
+
+constexpr std::uint8_t kFxPorta = 0x03;
+constexpr std::uint8_t kFxPan = 0x08;
+constexpr std::uint8_t kFxExtended = 0x0E;
+constexpr std::uint8_t kFxSpeed = 0x0F;
+
+// "C-4", "F#3": the pattern note number.
+std::uint8_t NoteOf(const char* name) {
+  static const int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A..G
+  const std::string n(name);
+  if (n.size() != 3 || n[0] < 'A' || n[0] > 'G' || n[2] < '0' || n[2] > '7')
+    throw std::logic_error("bad note name " + n);
+  int semitone = kSemitone[n[0] - 'A'] + (n[1] == '#' ? 1 : 0);
+  return static_cast<std::uint8_t>(1 + (n[2] - '0') * 12 + semitone);
+}
+
+std::uint8_t Transpose(std::uint8_t note, int semitones) {
+  return static_cast<std::uint8_t>(note + semitones);
+}
+
+enum class Quality { Minor, Dominant, Major, Altered };
+
+struct Chord {
+  const char* root;  // in the bass register
+  std::array<const char*, 3> voicing;
+  Quality quality;
+};
+
+const Chord kEm9{"E-2", {"G-3", "D-4", "F#4"}, Quality::Minor};
+const Chord kA13{"A-1", {"G-3", "C#4", "F#4"}, Quality::Dominant};
+const Chord kCmaj9{"C-2", {"G-3", "B-3", "E-4"}, Quality::Major};
+const Chord kB7s9{"B-1", {"A-3", "D#4", "D-5"}, Quality::Altered};
+const Chord kBm7{"B-1", {"A-3", "D-4", "F#4"}, Quality::Minor};
+const Chord kAm7{"A-1", {"G-3", "C-4", "E-4"}, Quality::Minor};
+const Chord kD9{"D-2", {"F#3", "C-4", "E-4"}, Quality::Dominant};
+
+enum class Drums { None, Intro, Light, GrooveA, GrooveB, Break, Build };
+enum class Bass { None, Groove, Sparse };
+enum class Keys { None, PianoPad, PianoStabs, PianoHalf, OrganPad };
+enum class Fill { None, Small, Big, Roll };
+
+struct LeadNote {
+  int bar, step;
+  const char* note;
+  int length;  // in sixteenths
+  int volume;
+  bool slide = false;  // glide from the note before instead of striking
+};
+using Phrase = std::vector<LeadNote>;
+
+struct Section {
+  std::array<const Chord*, 4> chords;
+  Drums drums;
+  Bass bass;
+  Keys keys;
+  const Phrase* lead;
+  bool clav;
+  bool shaker;
+  bool crash;
+  Fill fill;
+  bool harmony = false;  // doubles the tune an octave below
+};
+
+// Writes notes into one pattern by bar and sixteenth.
+class Sheet {
+ public:
+  explicit Sheet(Pattern& pattern) : p_(pattern) {}
+
+  static int Row(int bar, int step) { return bar * kSteps + step; }
+
+  // The volume column for a note of `instrument` at `volume` (0..64) before mixing.
+  static std::uint8_t Volume(std::uint8_t instrument, int volume) {
+    return static_cast<std::uint8_t>(0x10 + std::clamp((volume * kMix[instrument] + 32) / 64, 0, 64));
+  }
+
+  Cell& At(int channel, int row) { return p_.At(row, channel); }
+
+  // Strikes `note`; a positive `length` releases it that many sixteenths later, unless
+  // another note is there by then.
+  void Play(int channel, int row, std::uint8_t note, std::uint8_t instrument, int volume, int length = 0) {
+    if (row < 0 || row >= kRows) return;
+    Cell& c = At(channel, row);
+    c.note = note;
+    c.instrument = instrument;
+    c.volume = Volume(instrument, volume);
+    if (length > 0) Release(channel, std::min(row + length, kRows - 1));
+  }
+
+  void Release(int channel, int row) {
+    if (row < 0 || row >= kRows) return;
+    Cell& c = At(channel, row);
+    if (c.note == 0) c.note = kKeyOff;
+  }
+
+  void Effect(int channel, int row, std::uint8_t effect, std::uint8_t param) {
+    if (row < 0 || row >= kRows) return;
+    At(channel, row).effect = effect;
+    At(channel, row).param = param;
+  }
+
+  // One bar of a drum from a 16-character grid; each letter is a strength.
+  void Grid(int channel, int bar, const char* grid, std::uint8_t instrument, double scale = 1.0,
+            std::uint8_t note = 49) {
+    for (int s = 0; s < kSteps && grid[s]; ++s) {
+      int v = 0;
+      switch (grid[s]) {
+        case 'X': v = 64; break;
+        case 'x': v = 46; break;
+        case 'h': v = 30; break;
+        case 'g': v = 17; break;
+        default: continue;
+      }
+      Play(channel, Row(bar, s), note, instrument, static_cast<int>(v * scale + 0.5));
+    }
+  }
+
+  // Hats: lower case closed, 'o' and 'O' open.
+  void Hats(int bar, const char* grid, double scale = 1.0) {
+    for (int s = 0; s < kSteps && grid[s]; ++s) {
+      const char c = grid[s];
+      if (c == 'o' || c == 'O') {
+        Play(kChHat, Row(bar, s), 49, kOpenHat, static_cast<int>((c == 'O' ? 46 : 34) * scale + 0.5));
+      } else if (c != '.') {
+        const char one[2] = {c, 0};
+        char g[kSteps + 1] = "................";
+        g[s] = one[0];
+        Grid(kChHat, bar, g, kClosedHat, scale);
+      }
+    }
+  }
+
+ private:
+  Pattern& p_;
+};
+
+// ---- drums ----
+
+void DrumBar(Sheet& sh, Drums style, int bar, int section) {
+  const bool odd = bar % 2 == 1;
+  switch (style) {
+    case Drums::None:
+      break;
+    case Drums::Intro:
+      sh.Hats(bar, "x.h.x.h.x.h.x.h.", 0.8);
+      if (odd) sh.Grid(kChPerc, bar, "..........h..x.h", kConga, 0.9, NoteOf("G-3"));
+      break;
+    case Drums::Light:
+      sh.Grid(kChKick, bar, odd ? "X......x..X....." : "X.........X.....", kKick);
+      sh.Grid(kChSnare, bar, "....x.......x...", kSnare, 0.9);
+      sh.Hats(bar, "x.hgx.hgx.hgx.hg");
+      break;
+    case Drums::GrooveA:
+      sh.Grid(kChKick, bar, odd ? "X......x..X.x..." : "X..x......X..x..", kKick);
+      sh.Grid(kChSnare, bar, odd ? "..g.X..g.g..X.g." : "....X..g.g..X..g", kSnare);
+      sh.Hats(bar, odd ? "xgxgxgxgxgxgxgOg" : "xgxgxgxgxgxgxgxg");
+      if (section % 2 == 1)
+        sh.Grid(kChPerc, bar, odd ? "......h..x....h." : "..h.....h..x....", kConga, 0.8,
+                NoteOf(odd ? "C-4" : "G-3"));
+      break;
+    case Drums::GrooveB:
+      sh.Grid(kChKick, bar, odd ? "X...X...X..xX..." : "X...X...X...X...", kKick);
+      sh.Grid(kChSnare, bar, "....X..g....X...", kSnare, 0.85);
+      sh.Grid(kChShaker, bar, "....X.......X...", kClap, 0.9);
+      sh.Hats(bar, "xgogxgogxgogxgog");
+      sh.Grid(kChPerc, bar, "x..h..x...h.x...", kConga, 0.75, NoteOf(odd ? "D-4" : "A-3"));
+      break;
+    case Drums::Break:
+      sh.Hats(bar, "x.h.x.h.x.h.x.ho", 0.75);
+      sh.Grid(kChPerc, bar, odd ? "x..h..x...h.h.x." : "x..h..x...h.....", kConga, 0.85, NoteOf("G-3"));
+      sh.Grid(kChPerc, bar, odd ? "...............x" : "", kConga, 0.6, NoteOf("C-4"));
+      break;
+    case Drums::Build: {
+      const double rise = 0.55 + 0.15 * bar;
+      sh.Grid(kChKick, bar, "X...X...X...X...", kKick, rise);
+      sh.Hats(bar, bar < 2 ? "x.h.x.h.x.h.x.h." : "xgxgxgxgxgxgxgxg", rise);
+      if (bar == 2) sh.Grid(kChSnare, bar, "....x.......x...", kSnare, 0.8);
+      sh.Grid(kChPerc, bar, "x..h..x...h.....", kConga, 0.7, NoteOf("G-3"));
+      break;
+    }
+  }
+}
+
+void Tom(Sheet& sh, int bar, int step, const char* note, int volume) {
+  sh.Play(kChPerc, Sheet::Row(bar, step), NoteOf(note), kTom, volume);
+}
+
+void FillBar(Sheet& sh, Fill fill, int bar) {
+  const auto clearFrom = [&](int channel, int step) {
+    for (int s = step; s < kSteps; ++s) sh.At(channel, Sheet::Row(bar, s)) = Cell{};
+  };
+  switch (fill) {
+    case Fill::None:
+      break;
+    case Fill::Small:
+      clearFrom(kChSnare, 12);
+      clearFrom(kChPerc, 12);
+      sh.Grid(kChSnare, bar, "............xg..", kSnare);
+      Tom(sh, bar, 14, "D-3", 54);
+      Tom(sh, bar, 15, "A-2", 58);
+      break;
+    case Fill::Big:
+      clearFrom(kChSnare, 8);
+      clearFrom(kChPerc, 8);
+      clearFrom(kChKick, 9);
+      sh.Grid(kChSnare, bar, "........xgxgX...", kSnare);
+      Tom(sh, bar, 12, "D-3", 56);
+      Tom(sh, bar, 13, "A-2", 56);
+      Tom(sh, bar, 14, "E-2", 60);
+      Tom(sh, bar, 15, "C-2", 62);
+      sh.Grid(kChKick, bar, "...............x", kKick);
+      break;
+    case Fill::Roll:
+      clearFrom(kChSnare, 0);
+      for (int s = 0; s < kSteps; ++s) {
+        sh.Play(kChSnare, Sheet::Row(bar, s), 49, kSnare, 14 + s * 3);
+        // The last beat doubles into thirty-seconds.
+        if (s >= 12) sh.Effect(kChSnare, Sheet::Row(bar, s), kFxExtended, 0x93);
+      }
+      break;
+  }
+}
+
+// ---- bass ----
+
+struct BassNote {
+  int step;
+  int interval;  // semitones above the chord's root
+  int length;
+  int volume;
+};
+
+const std::vector<BassNote>& BassRiff(Quality q, int variant) {
+  static const std::vector<BassNote> kMinor[2] = {
+      {{0, 0, 3, 64}, {3, 0, 1, 34}, {4, 12, 1, 58}, {6, 0, 1, 24}, {7, 10, 2, 50}, {10, 0, 2, 60},
+       {12, 3, 1, 48}, {13, 5, 1, 46}, {14, 7, 1, 50}, {15, 10, 1, 52}},
+      {{0, 0, 2, 64}, {2, 12, 1, 54}, {3, 0, 1, 28}, {5, 0, 1, 40}, {6, 7, 1, 50}, {7, 10, 1, 50},
+       {8, 12, 1, 56}, {10, 0, 3, 62}, {14, 10, 1, 46}, {15, 12, 1, 54}}};
+  static const std::vector<BassNote> kDominant[2] = {
+      {{0, 0, 3, 64}, {3, 0, 1, 34}, {4, 12, 1, 58}, {6, 0, 1, 24}, {7, 10, 2, 50}, {10, 0, 2, 60},
+       {12, 4, 1, 48}, {13, 7, 1, 46}, {14, 9, 1, 50}, {15, 10, 1, 52}},
+      {{0, 0, 2, 64}, {2, 12, 1, 54}, {3, 0, 1, 28}, {5, 0, 1, 40}, {6, 7, 1, 50}, {7, 10, 1, 50},
+       {8, 12, 1, 56}, {10, 0, 3, 62}, {14, 4, 1, 46}, {15, 7, 1, 54}}};
+  static const std::vector<BassNote> kMajor[2] = {
+      {{0, 0, 3, 64}, {3, 0, 1, 34}, {4, 12, 1, 56}, {6, 7, 1, 40}, {7, 11, 2, 50}, {10, 0, 2, 58},
+       {12, 4, 1, 48}, {14, 7, 1, 50}, {15, 11, 1, 50}},
+      {{0, 0, 2, 64}, {2, 12, 1, 52}, {3, 0, 1, 28}, {6, 7, 1, 48}, {7, 11, 1, 48}, {8, 12, 1, 54},
+       {10, 0, 3, 60}, {14, 7, 1, 46}, {15, 4, 1, 50}}};
+  static const std::vector<BassNote> kAltered[2] = {
+      {{0, 0, 3, 64}, {3, 0, 1, 34}, {4, 12, 1, 56}, {6, 10, 1, 44}, {7, 7, 2, 50}, {10, 0, 1, 58},
+       {11, 4, 1, 50}, {12, 7, 1, 52}, {13, 10, 1, 52}, {14, 12, 1, 54}, {15, 16, 1, 56}},
+      {{0, 0, 2, 64}, {2, 12, 1, 54}, {3, 0, 1, 28}, {6, 10, 1, 46}, {7, 12, 1, 50}, {8, 0, 2, 58},
+       {10, 4, 1, 50}, {11, 7, 1, 50}, {12, 10, 1, 52}, {13, 12, 1, 52}, {14, 15, 1, 54}, {15, 16, 1, 56}}};
+  static const std::vector<BassNote> kSparse = {{0, 0, 7, 60}, {8, 0, 2, 48}, {10, 7, 2, 44},
+                                                {12, 10, 2, 46}, {14, 12, 2, 50}};
+  switch (q) {
+    case Quality::Minor: return variant < 0 ? kSparse : kMinor[variant % 2];
+    case Quality::Dominant: return variant < 0 ? kSparse : kDominant[variant % 2];
+    case Quality::Major: return variant < 0 ? kSparse : kMajor[variant % 2];
+    case Quality::Altered: return variant < 0 ? kSparse : kAltered[variant % 2];
+  }
+  return kSparse;
+}
+
+void BassBar(Sheet& sh, Bass style, const Chord& chord, int bar, int section) {
+  if (style == Bass::None) return;
+  const int variant = style == Bass::Sparse ? -1 : (bar + section) % 2;
+  const std::uint8_t root = NoteOf(chord.root);
+  for (const BassNote& n : BassRiff(chord.quality, variant))
+    sh.Play(kChBass, Sheet::Row(bar, n.step), Transpose(root, n.interval), kBass, n.volume, n.length);
+}
+
+// ---- keys ----
+
+struct Hit {
+  int step, length, volume;
+};
+
+void KeysBar(Sheet& sh, Keys style, const Chord& chord, int bar) {
+  static const std::vector<Hit> kPad = {{0, 16, 40}};
+  static const std::vector<Hit> kStabs[2] = {{{2, 2, 46}, {6, 1, 34}, {10, 3, 44}},
+                                             {{0, 1, 36}, {3, 2, 46}, {8, 1, 32}, {11, 3, 44}}};
+  static const std::vector<Hit> kHalf = {{0, 7, 42}, {7, 3, 34}, {10, 6, 40}};
+  const std::vector<Hit>* hits = nullptr;
+  std::uint8_t instrument = kPiano;
+  switch (style) {
+    case Keys::None: return;
+    case Keys::PianoPad: hits = &kPad; break;
+    case Keys::PianoStabs: hits = &kStabs[bar % 2]; break;
+    case Keys::PianoHalf: hits = &kHalf; break;
+    case Keys::OrganPad: hits = &kPad; instrument = kOrgan; break;
+  }
+  const int channels[3] = {kChKeys1, kChKeys2, kChKeys3};
+  for (const Hit& h : *hits)
+    for (int v = 0; v < 3; ++v)
+      sh.Play(channels[v], Sheet::Row(bar, h.step), NoteOf(chord.voicing[v]), instrument,
+              h.volume - 2 * v, h.length);
+}
+
+// A muted sixteenth riff on the chord's tones, an octave above the piano.
+void ClavBar(Sheet& sh, const Chord& chord, int bar) {
+  static const struct {
+    int step, voice, volume;
+  } kRiff[] = {{0, 1, 46}, {2, 0, 30}, {3, 1, 40}, {6, 2, 46}, {8, 1, 30}, {10, 0, 40}, {11, 1, 44}, {14, 2, 38}};
+  for (const auto& r : kRiff)
+    sh.Play(kChClav, Sheet::Row(bar, r.step), Transpose(NoteOf(chord.voicing[r.voice]), 12), kClav,
+            r.volume, 1);
+}
+
+// ---- lead ----
+
+void LeadLine(Sheet& sh, const Phrase& phrase, int channel, int semitones, double scale, int delay,
+              std::uint8_t pan) {
+  for (const LeadNote& n : phrase) {
+    const int row = Sheet::Row(n.bar, n.step) + delay;
+    if (row >= kRows) continue;
+    const int volume = static_cast<int>(n.volume * scale + 0.5);
+    if (n.slide) {
+      Cell& c = sh.At(channel, row);
+      c.note = Transpose(NoteOf(n.note), semitones);
+      c.volume = Sheet::Volume(kLead, volume);
+      sh.Effect(channel, row, kFxPorta, 0x30);
+      sh.Release(channel, std::min(row + n.length, kRows - 1));
+    } else {
+      sh.Play(channel, row, Transpose(NoteOf(n.note), semitones), kLead, volume, n.length);
+      if (pan) sh.Effect(channel, row, kFxPan, pan);
+    }
+  }
+}
+
+const Phrase kPhraseA1 = {
+    {0, 2, "B-4", 2, 50}, {0, 4, "D-5", 2, 52}, {0, 6, "E-5", 4, 56}, {0, 11, "D-5", 1, 44},
+    {0, 12, "B-4", 2, 48}, {0, 14, "A-4", 2, 46},
+    {1, 0, "B-4", 3, 52}, {1, 3, "A-4", 1, 40}, {1, 4, "G-4", 2, 46}, {1, 6, "E-4", 7, 50},
+    {1, 14, "F#4", 1, 40}, {1, 15, "G-4", 1, 44},
+    {2, 0, "A-4", 2, 50}, {2, 2, "B-4", 2, 52}, {2, 4, "D-5", 1, 50}, {2, 5, "E-5", 1, 52},
+    {2, 6, "G-5", 4, 56}, {2, 10, "F#5", 2, 50}, {2, 12, "E-5", 2, 48}, {2, 14, "D-5", 2, 46},
+    {3, 0, "C#5", 4, 52}, {3, 4, "B-4", 2, 46}, {3, 6, "A-4", 6, 48},
+};
+
+const Phrase kPhraseA2 = {
+    {0, 0, "E-5", 3, 54}, {0, 3, "G-5", 1, 50}, {0, 4, "A-5", 4, 56}, {0, 8, "G-5", 1, 46},
+    {0, 9, "E-5", 1, 46}, {0, 10, "D-5", 2, 50}, {0, 12, "E-5", 4, 52},
+    {1, 2, "C#5", 1, 46}, {1, 3, "E-5", 1, 48}, {1, 4, "F#5", 6, 54}, {1, 10, "E-5", 2, 48},
+    {1, 12, "C#5", 2, 46}, {1, 14, "A-4", 2, 44},
+    {2, 0, "B-4", 6, 52}, {2, 6, "G-4", 2, 46}, {2, 8, "E-4", 2, 44}, {2, 10, "G-4", 2, 46},
+    {2, 12, "B-4", 2, 48}, {2, 14, "D-5", 2, 50},
+    {3, 0, "D#5", 4, 54}, {3, 4, "F#5", 2, 50}, {3, 6, "A-5", 4, 54}, {3, 10, "F#5", 2, 48},
+    {3, 12, "D#5", 2, 46}, {3, 14, "B-4", 2, 44},
+};
+
+const Phrase kPhraseA3 = {
+    {0, 0, "E-5", 2, 54}, {0, 2, "F#5", 1, 48}, {0, 3, "G-5", 3, 56}, {0, 6, "F#5", 1, 48},
+    {0, 7, "E-5", 1, 48}, {0, 8, "D-5", 2, 50}, {0, 10, "B-4", 2, 48}, {0, 12, "D-5", 1, 46},
+    {0, 13, "E-5", 3, 54},
+    {1, 0, "G-5", 2, 54}, {1, 2, "F#5", 2, 50}, {1, 4, "E-5", 1, 48}, {1, 5, "C#5", 3, 50},
+    {1, 8, "E-5", 4, 54}, {1, 12, "A-4", 4, 48},
+    {2, 0, "B-4", 1, 46}, {2, 1, "D-5", 1, 48}, {2, 2, "E-5", 2, 52}, {2, 4, "B-5", 6, 58, true},
+    {2, 10, "A-5", 2, 52}, {2, 12, "G-5", 2, 50}, {2, 14, "E-5", 2, 48},
+    {3, 0, "F#5", 6, 54}, {3, 6, "E-5", 2, 48}, {3, 8, "C#5", 4, 50}, {3, 12, "E-5", 4, 50},
+};
+
+const Phrase kPhraseA4 = {
+    {0, 0, "A-5", 1, 54}, {0, 1, "B-5", 5, 58, true}, {0, 6, "A-5", 2, 52}, {0, 8, "G-5", 2, 50},
+    {0, 10, "E-5", 2, 50}, {0, 12, "G-5", 2, 52}, {0, 14, "A-5", 2, 54},
+    {1, 0, "B-5", 3, 58}, {1, 3, "A-5", 1, 50}, {1, 4, "F#5", 4, 54}, {1, 8, "E-5", 2, 50},
+    {1, 10, "C#5", 2, 48}, {1, 12, "E-5", 4, 52},
+    {2, 0, "G-5", 4, 54}, {2, 4, "E-5", 2, 50}, {2, 6, "B-4", 2, 48}, {2, 8, "D-5", 2, 50},
+    {2, 10, "E-5", 2, 52}, {2, 12, "G-5", 4, 54},
+    {3, 0, "F#5", 2, 54}, {3, 2, "A-5", 2, 54}, {3, 4, "D#5", 4, 56}, {3, 8, "F#5", 2, 50},
+    {3, 10, "D#5", 2, 48}, {3, 12, "B-4", 4, 46},
+};
+
+const Phrase kPhraseB1 = {
+    {0, 0, "E-5", 6, 52}, {0, 6, "D-5", 1, 44}, {0, 7, "E-5", 1, 46}, {0, 8, "G-5", 6, 52},
+    {0, 14, "A-5", 2, 48},
+    {1, 0, "F#5", 6, 52}, {1, 6, "E-5", 1, 44}, {1, 7, "D-5", 1, 44}, {1, 8, "B-4", 6, 48},
+    {1, 14, "C-5", 2, 44},
+    {2, 0, "E-5", 6, 50}, {2, 6, "D-5", 1, 44}, {2, 7, "C-5", 1, 44}, {2, 8, "A-4", 6, 48},
+    {2, 14, "C-5", 2, 44},
+    {3, 0, "D-5", 2, 46}, {3, 2, "E-5", 2, 48}, {3, 4, "F#5", 8, 54}, {3, 12, "A-5", 4, 50},
+};
+
+const Phrase kPhraseB2 = {
+    {0, 0, "G-5", 6, 54}, {0, 6, "E-5", 2, 48}, {0, 8, "B-5", 6, 56}, {0, 14, "A-5", 2, 50},
+    {1, 0, "F#5", 6, 54}, {1, 6, "D-5", 2, 48}, {1, 8, "A-5", 6, 54}, {1, 14, "G-5", 2, 48},
+    {2, 0, "E-5", 6, 52}, {2, 6, "C-5", 2, 46}, {2, 8, "G-5", 4, 52}, {2, 12, "E-5", 4, 48},
+    {3, 0, "F#5", 4, 52}, {3, 4, "D#5", 4, 50}, {3, 8, "A-4", 2, 44}, {3, 10, "B-4", 2, 46},
+    {3, 12, "D-5", 2, 48}, {3, 14, "D#5", 2, 50},
+};
+
+const Phrase kPhraseBreak = {
+    {0, 4, "A-4", 2, 40}, {0, 6, "C-5", 2, 42}, {0, 8, "E-5", 8, 46},
+    {1, 4, "G-4", 2, 40}, {1, 6, "B-4", 2, 42}, {1, 8, "D-5", 8, 46},
+};
+
+void WriteSection(Pattern& pattern, const Section& s, int index) {
+  Sheet sh(pattern);
+  for (int row = 0; row < kRows; ++row)
+    sh.Effect(kChKick, row, kFxSpeed, row % 2 == 0 ? kLongTicks : kShortTicks);
+  for (int bar = 0; bar < kBars; ++bar) {
+    const Chord& chord = *s.chords[bar];
+    DrumBar(sh, s.drums, bar, index);
+    BassBar(sh, s.bass, chord, bar, index);
+    KeysBar(sh, s.keys, chord, bar);
+    if (s.clav) ClavBar(sh, chord, bar);
+    if (s.shaker) sh.Grid(kChShaker, bar, "hghghghghghghghg", kShaker, 0.9);
+  }
+  if (s.crash) sh.Play(kChCrash, 0, 49, kCrash, 44);
+  FillBar(sh, s.fill, kBars - 1);
+  if (s.lead) {
+    LeadLine(sh, *s.lead, kChLead, 0, 1.0, 0, 0);
+    LeadLine(sh, *s.lead, kChEcho, 0, 0.38, 3, 0x40);
+    if (s.harmony) LeadLine(sh, *s.lead, kChHarmony, -12, 0.6, 0, 0xB0);
+  }
+}
+
+std::vector<Section> Arrangement() {
+  const std::array<const Chord*, 4> vamp = {&kEm9, &kA13, &kEm9, &kA13};
+  const std::array<const Chord*, 4> turn = {&kEm9, &kA13, &kCmaj9, &kB7s9};
+  const std::array<const Chord*, 4> bridge1 = {&kCmaj9, &kBm7, &kAm7, &kD9};
+  const std::array<const Chord*, 4> bridge2 = {&kCmaj9, &kBm7, &kAm7, &kB7s9};
+  const std::array<const Chord*, 4> down1 = {&kAm7, &kAm7, &kEm9, &kEm9};
+  const std::array<const Chord*, 4> down2 = {&kAm7, &kAm7, &kCmaj9, &kB7s9};
+  using D = Drums;
+  using B = Bass;
+  using K = Keys;
+  using F = Fill;
+  return {
+      // intro: piano and hats, then the rhythm section joins
+      {vamp, D::Intro, B::None, K::PianoPad, nullptr, false, true, false, F::None},
+      {vamp, D::Light, B::Groove, K::PianoPad, nullptr, false, true, false, F::Big},
+      // groove A with the tune
+      {vamp, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA1, false, false, true, F::None},
+      {turn, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA2, false, false, false, F::Small},
+      // groove A again, the clav taking over from the tune
+      {vamp, D::GrooveA, B::Groove, K::PianoStabs, nullptr, true, false, true, F::None},
+      {turn, D::GrooveA, B::Groove, K::PianoStabs, nullptr, true, true, false, F::Big},
+      // bridge: four on the floor, claps, open hats
+      {bridge1, D::GrooveB, B::Groove, K::PianoHalf, &kPhraseB1, true, false, true, F::None},
+      {bridge2, D::GrooveB, B::Groove, K::PianoHalf, &kPhraseB2, true, false, false, F::Big},
+      // breakdown on the organ, then the build
+      {down1, D::Break, B::Sparse, K::OrganPad, nullptr, false, true, true, F::None},
+      {down2, D::Build, B::Sparse, K::OrganPad, &kPhraseBreak, false, true, false, F::Roll},
+      // the return, busier and higher
+      {vamp, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA3, false, true, true, F::None},
+      {turn, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA4, false, true, false, F::Small, true},
+      {vamp, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA1, true, true, true, F::None},
+      {turn, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA2, true, true, false, F::Big, true},
+  };
+}
+
+}  // namespace
+
+Module ComposeNorvexSong() {
+  Module m;
+  m.name = "norvex funk";
+  m.channels = kChannelCount;
+  m.speed = kLongTicks;
+  m.bpm = kTempo;
+  m.linearFrequencies = true;
+  m.instruments = {Kick(), Snare(), ClosedHat(), OpenHat(), Clap(), Tom(), Conga(), Shaker(), Crash(),
+                   SlapBass(), ElectricPiano(), Organ(), Lead(), Clav()};
+  for (std::size_t i = 0; i < m.instruments.size(); ++i)
+    for (Sample& s : m.instruments[i].samples) s.volume = kMix[i + 1];
+  const std::vector<Section> sections = Arrangement();
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    m.patterns.emplace_back(kRows, kChannelCount);
+    WriteSection(m.patterns.back(), sections[i], static_cast<int>(i));
+    m.order.push_back(static_cast<std::uint8_t>(i));
+  }
+  m.restartPosition = 2;  // the intro plays once; the loop starts at groove A
+  return m;
+}
+
+std::vector<std::uint8_t> ComposeNorvexModule() { return WriteModule(ComposeNorvexSong()); }
+
+}  // namespace norvex::xm
