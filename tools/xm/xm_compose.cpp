@@ -33,9 +33,10 @@ constexpr std::uint16_t kTempo = 104;
 
 // The mix: each instrument's level (by Ins), scaling every note it plays, so that the
 // whole band stays below full scale.
-constexpr int kMix[] = {0, 60, 48, 30, 28, 40, 44, 36, 22, 30, 56, 34, 30, 40, 30};
+constexpr int kMix[] = {0, 60, 54, 34, 30, 40, 44, 36, 24, 30, 56, 34, 30, 40, 30};
 
 constexpr std::uint8_t kFxPorta = 0x03;
+constexpr std::uint8_t kFxTremolo = 0x07;
 constexpr std::uint8_t kFxPan = 0x08;
 constexpr std::uint8_t kFxExtended = 0x0E;
 constexpr std::uint8_t kFxSpeed = 0x0F;
@@ -71,7 +72,7 @@ const Chord kAm7{"A-1", {"G-3", "C-4", "E-4"}, Quality::Minor};
 const Chord kD9{"D-2", {"F#3", "C-4", "E-4"}, Quality::Dominant};
 
 enum class Drums { None, Intro, Light, GrooveA, GrooveB, Break, Build };
-enum class Bass { None, Groove, Sparse };
+enum class Bass { None, Groove, Octaves, Sparse };
 enum class Keys { None, PianoPad, PianoStabs, PianoHalf, OrganPad };
 enum class Fill { None, Small, Big, Roll };
 
@@ -177,8 +178,9 @@ void DrumBar(Sheet& sh, Drums style, int bar, int section) {
     case Drums::None:
       break;
     case Drums::Intro:
-      sh.Hats(bar, "x.h.x.h.x.h.x.h.", 0.8);
-      if (odd) sh.Grid(kChPerc, bar, "..........h..x.h", kConga, 0.9, NoteOf("G-3"));
+      sh.Hats(bar, "x.hgx.hgx.hgx.hg");
+      sh.Grid(kChPerc, bar, odd ? "x.....h...h..x.h" : "x.....h...h.....", kConga, 0.9, NoteOf("G-3"));
+      if (odd) sh.Grid(kChPerc, bar, "...h.........h..", kConga, 0.8, NoteOf("C-4"));
       break;
     case Drums::Light:
       sh.Grid(kChKick, bar, odd ? "X......x..X....." : "X.........X.....", kKick);
@@ -286,8 +288,12 @@ const std::vector<BassNote>& BassRiff(Quality q, int variant) {
        {11, 4, 1, 50}, {12, 7, 1, 52}, {13, 10, 1, 52}, {14, 12, 1, 54}, {15, 16, 1, 56}},
       {{0, 0, 2, 64}, {2, 12, 1, 54}, {3, 0, 1, 28}, {6, 10, 1, 46}, {7, 12, 1, 50}, {8, 0, 2, 58},
        {10, 4, 1, 50}, {11, 7, 1, 50}, {12, 10, 1, 52}, {13, 12, 1, 52}, {14, 15, 1, 54}, {15, 16, 1, 56}}};
+  static const std::vector<BassNote> kOctaves = {
+      {0, 0, 1, 62}, {2, 12, 1, 54}, {3, 0, 1, 30}, {4, 0, 1, 58}, {6, 12, 1, 54}, {7, 10, 1, 44},
+      {8, 0, 1, 60}, {10, 12, 1, 54}, {11, 0, 1, 30}, {12, 0, 1, 58}, {14, 12, 1, 54}, {15, 7, 1, 46}};
   static const std::vector<BassNote> kSparse = {{0, 0, 7, 60}, {8, 0, 2, 48}, {10, 7, 2, 44},
                                                 {12, 10, 2, 46}, {14, 12, 2, 50}};
+  if (variant == 2) return kOctaves;
   switch (q) {
     case Quality::Minor: return variant < 0 ? kSparse : kMinor[variant % 2];
     case Quality::Dominant: return variant < 0 ? kSparse : kDominant[variant % 2];
@@ -299,7 +305,7 @@ const std::vector<BassNote>& BassRiff(Quality q, int variant) {
 
 void BassBar(Sheet& sh, Bass style, const Chord& chord, int bar, int section) {
   if (style == Bass::None) return;
-  const int variant = style == Bass::Sparse ? -1 : (bar + section) % 2;
+  const int variant = style == Bass::Sparse ? -1 : style == Bass::Octaves ? 2 : (bar + section) % 2;
   const std::uint8_t root = NoteOf(chord.root);
   for (const BassNote& n : BassRiff(chord.quality, variant))
     sh.Play(kChBass, Sheet::Row(bar, n.step), Transpose(root, n.interval), kBass, n.volume, n.length);
@@ -311,25 +317,44 @@ struct Hit {
   int step, length, volume;
 };
 
-void KeysBar(Sheet& sh, Keys style, const Chord& chord, int bar) {
-  static const std::vector<Hit> kPad = {{0, 16, 40}};
-  static const std::vector<Hit> kStabs[2] = {{{2, 2, 46}, {6, 1, 34}, {10, 3, 44}},
-                                             {{0, 1, 36}, {3, 2, 46}, {8, 1, 32}, {11, 3, 44}}};
+// `previous` and `next` are the chords of the neighbouring bars (null at the pattern's
+// edges): a held chord that does not change is tied over instead of struck again.
+void KeysBar(Sheet& sh, Keys style, const Chord& chord, const Chord* previous, const Chord* next,
+             int bar, int section) {
+  static const std::vector<Hit> kPad = {{0, 16, 50}};
+  static const std::vector<Hit> kStabs[3][2] = {
+      {{{2, 2, 46}, {6, 1, 34}, {10, 3, 44}}, {{0, 1, 36}, {3, 2, 46}, {8, 1, 32}, {11, 3, 44}}},
+      {{{2, 1, 44}, {3, 2, 40}, {7, 1, 36}, {10, 2, 46}}, {{2, 2, 44}, {6, 2, 40}, {11, 1, 38}, {14, 2, 44}}},
+      {{{0, 2, 42}, {6, 1, 38}, {7, 2, 44}, {12, 1, 34}}, {{2, 2, 46}, {5, 1, 32}, {10, 1, 40}, {11, 3, 46}}},
+  };
   static const std::vector<Hit> kHalf = {{0, 7, 42}, {7, 3, 34}, {10, 6, 40}};
   const std::vector<Hit>* hits = nullptr;
   std::uint8_t instrument = kPiano;
+  bool pad = false;
   switch (style) {
     case Keys::None: return;
-    case Keys::PianoPad: hits = &kPad; break;
-    case Keys::PianoStabs: hits = &kStabs[bar % 2]; break;
+    case Keys::PianoPad: hits = &kPad; pad = true; break;
+    case Keys::PianoStabs: hits = &kStabs[section % 3][bar % 2]; break;
     case Keys::PianoHalf: hits = &kHalf; break;
-    case Keys::OrganPad: hits = &kPad; instrument = kOrgan; break;
+    case Keys::OrganPad: hits = &kPad; instrument = kOrgan; pad = true; break;
   }
   const int channels[3] = {kChKeys1, kChKeys2, kChKeys3};
-  for (const Hit& h : *hits)
-    for (int v = 0; v < 3; ++v)
-      sh.Play(channels[v], Sheet::Row(bar, h.step), NoteOf(chord.voicing[v]), instrument,
-              h.volume - 2 * v, h.length);
+  const bool tiedIn = pad && previous == &chord;
+  const bool tiedOut = pad && next == &chord;
+  for (const Hit& h : *hits) {
+    for (int v = 0; v < 3; ++v) {
+      const int row = Sheet::Row(bar, h.step);
+      if (!tiedIn)
+        sh.Play(channels[v], row, NoteOf(chord.voicing[v]), instrument, h.volume - 2 * v,
+                tiedOut ? 0 : h.length);
+      else if (!tiedOut)
+        sh.Release(channels[v], std::min(row + h.length, kRows - 1));
+    }
+  }
+  // The piano's held chords shimmer: tremolo continued on every row they sound.
+  if (style == Keys::PianoPad)
+    for (int step = 0; step < kSteps; ++step)
+      for (int v = 0; v < 3; ++v) sh.Effect(channels[v], Sheet::Row(bar, step), kFxTremolo, step == 0 ? 0x52 : 0);
 }
 
 // A muted sixteenth riff on the chord's tones, an octave above the piano.
@@ -354,7 +379,7 @@ void LeadLine(Sheet& sh, const Phrase& phrase, int channel, int semitones, doubl
       Cell& c = sh.At(channel, row);
       c.note = Transpose(NoteOf(n.note), semitones);
       c.volume = Sheet::Volume(kLead, volume);
-      sh.Effect(channel, row, kFxPorta, 0x30);
+      sh.Effect(channel, row, kFxPorta, 0x0C);
       sh.Release(channel, std::min(row + n.length, kRows - 1));
     } else {
       sh.Play(channel, row, Transpose(NoteOf(n.note), semitones), kLead, volume, n.length);
@@ -364,7 +389,7 @@ void LeadLine(Sheet& sh, const Phrase& phrase, int channel, int semitones, doubl
 }
 
 const Phrase kPhraseA1 = {
-    {0, 2, "B-4", 2, 50}, {0, 4, "D-5", 2, 52}, {0, 6, "E-5", 4, 56}, {0, 11, "D-5", 1, 44},
+    {0, 2, "B-4", 2, 50}, {0, 4, "D-5", 2, 52}, {0, 6, "E-5", 4, 56, true}, {0, 11, "D-5", 1, 44},
     {0, 12, "B-4", 2, 48}, {0, 14, "A-4", 2, 46},
     {1, 0, "B-4", 3, 52}, {1, 3, "A-4", 1, 40}, {1, 4, "G-4", 2, 46}, {1, 6, "E-4", 7, 50},
     {1, 14, "F#4", 1, 40}, {1, 15, "G-4", 1, 44},
@@ -376,7 +401,7 @@ const Phrase kPhraseA1 = {
 const Phrase kPhraseA2 = {
     {0, 0, "E-5", 3, 54}, {0, 3, "G-5", 1, 50}, {0, 4, "A-5", 4, 56}, {0, 8, "G-5", 1, 46},
     {0, 9, "E-5", 1, 46}, {0, 10, "D-5", 2, 50}, {0, 12, "E-5", 4, 52},
-    {1, 2, "C#5", 1, 46}, {1, 3, "E-5", 1, 48}, {1, 4, "F#5", 6, 54}, {1, 10, "E-5", 2, 48},
+    {1, 2, "C#5", 1, 46}, {1, 3, "E-5", 1, 48}, {1, 4, "F#5", 6, 54, true}, {1, 10, "E-5", 2, 48},
     {1, 12, "C#5", 2, 46}, {1, 14, "A-4", 2, 44},
     {2, 0, "B-4", 6, 52}, {2, 6, "G-4", 2, 46}, {2, 8, "E-4", 2, 44}, {2, 10, "G-4", 2, 46},
     {2, 12, "B-4", 2, 48}, {2, 14, "D-5", 2, 50},
@@ -413,7 +438,7 @@ const Phrase kPhraseB1 = {
     {1, 14, "C-5", 2, 44},
     {2, 0, "E-5", 6, 50}, {2, 6, "D-5", 1, 44}, {2, 7, "C-5", 1, 44}, {2, 8, "A-4", 6, 48},
     {2, 14, "C-5", 2, 44},
-    {3, 0, "D-5", 2, 46}, {3, 2, "E-5", 2, 48}, {3, 4, "F#5", 8, 54}, {3, 12, "A-5", 4, 50},
+    {3, 0, "D-5", 2, 46}, {3, 2, "E-5", 2, 48}, {3, 4, "F#5", 8, 54, true}, {3, 12, "A-5", 4, 50},
 };
 
 const Phrase kPhraseB2 = {
@@ -437,7 +462,8 @@ void WriteSection(Pattern& pattern, const Section& s, int index) {
     const Chord& chord = *s.chords[bar];
     DrumBar(sh, s.drums, bar, index);
     BassBar(sh, s.bass, chord, bar, index);
-    KeysBar(sh, s.keys, chord, bar);
+    KeysBar(sh, s.keys, chord, bar > 0 ? s.chords[bar - 1] : nullptr,
+            bar + 1 < kBars ? s.chords[bar + 1] : nullptr, bar, index);
     if (s.clav) ClavBar(sh, chord, bar);
     if (s.shaker) sh.Grid(kChShaker, bar, "hghghghghghghghg", kShaker, 0.9);
   }
@@ -472,8 +498,8 @@ std::vector<Section> Arrangement() {
       {vamp, D::GrooveA, B::Groove, K::PianoStabs, nullptr, true, false, true, F::None},
       {turn, D::GrooveA, B::Groove, K::PianoStabs, nullptr, true, true, false, F::Big},
       // bridge: four on the floor, claps, open hats
-      {bridge1, D::GrooveB, B::Groove, K::PianoHalf, &kPhraseB1, true, false, true, F::None},
-      {bridge2, D::GrooveB, B::Groove, K::PianoHalf, &kPhraseB2, true, false, false, F::Big},
+      {bridge1, D::GrooveB, B::Octaves, K::PianoHalf, &kPhraseB1, true, false, true, F::None},
+      {bridge2, D::GrooveB, B::Octaves, K::PianoHalf, &kPhraseB2, true, false, false, F::Big},
       // breakdown on the organ, then the build
       {down1, D::Break, B::Sparse, K::OrganPad, nullptr, false, true, true, F::None},
       {down2, D::Build, B::Sparse, K::OrganPad, &kPhraseBreak, false, true, false, F::Roll},
