@@ -11,7 +11,7 @@ struct Material {
     char textureFile[255] = {};
     std::uint8_t colourBytes[3] = {};
     std::int32_t maskTexture = 0;
-    std::int32_t textureIndex = 0;
+    std::int32_t textureIndex = 0;  // a TextureNameRegistry index
     bool isMask = false;
     float diffuse[4] = {};
     float ambient[4] = {};
@@ -27,7 +27,7 @@ struct MeshObject {
     std::vector<float> vertices;       // vertexCount * 3
     std::vector<float> savedVertices;  // vertexCount * 3
     std::vector<float> normals;        // vertexCount * 3
-    std::vector<std::int32_t> faces;   // faceCount * 3
+    std::vector<std::int32_t> faces;   // faceCount * 3, every index below vertexCount
     std::vector<std::uint32_t> indices;  // faceCount * 3
     std::vector<float> texCoords;      // texCoordCount * 2
     std::int32_t materialIndex = 0;
@@ -56,11 +56,35 @@ struct Model {
     std::int32_t objectCount = 0;
     std::int32_t materialCount = 0;
 
+    Model() = default;
+    Model(const Model& other);
+    Model(Model&& other) noexcept;
+    Model& operator=(const Model& other);
+    Model& operator=(Model&& other) noexcept;
+    ~Model();
+
     // Reads a 3DS file; true when the file had the main chunk.
     bool Load(const char* path);
+    // The same from the bytes of a file already in memory.
+    bool LoadFromMemory(const std::uint8_t* data, std::size_t size);
     void DrawModel();
     void SetRotation(float rx, float ry, float rz);
     Vector3 GetPosition() const;
+    // Blends every object's vertices toward the matching object of `other`; objects or
+    // vertices that `other` lacks keep their position.
     void MorphToward(const Model& other, float t);
     void RestoreVertices();
+
+    // Materials of "MSK" objects still waiting for their mask image, one entry per
+    // object in file order (see LoadPendingMaskTextures).
+    std::vector<std::int32_t> pendingMaskMaterials;
 };
+
+// Loads the mask image "eva5mask.jpg" once for every "MSK" object of every model read so
+// far and stores the texture index in that object's material. Call it after
+// LoadRegisteredTextures: loading the masks while the models are read would create
+// textures ahead of the registered names and shift every registry index off its texture.
+void LoadPendingMaskTextures();
+
+// Forgets every pending mask load (tests).
+void ResetModelLoading();
