@@ -7,11 +7,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
-// NORVEX_READY_FILE names a file that is written once the first running frame has been
-// shown. End-to-end tests wait for it before they send keys.
+// NORVEX_READY_FILE names a file that is written, holding the process id, once the first
+// running frame has been shown. End-to-end tests and benchmarks wait for it before they
+// send keys or take measurements.
 struct ReadySignal {
     const char* path = std::getenv("NORVEX_READY_FILE");
     int presents = 0;
@@ -21,9 +24,12 @@ struct ReadySignal {
         // The first call loads and draws nothing; the second is the first real frame.
         if (!path || ++presents != 2)
             return;
-        if (std::FILE* file = std::fopen(path, "w")) {
-            std::fputs("ready\n", file);
+        // Written aside and renamed, so a reader never sees a half-written file.
+        const std::string partial = std::string(path) + ".partial";
+        if (std::FILE* file = std::fopen(partial.c_str(), "w")) {
+            std::fprintf(file, "%ld\n", static_cast<long>(getpid()));
             std::fclose(file);
+            std::rename(partial.c_str(), path);
         }
     }
 };

@@ -3,6 +3,9 @@
 
 #include "app/platform.h"
 
+#include <chrono>
+#include <thread>
+
 int VirtualKeyFromSdl(SDL_Keycode key)
 {
     if (key >= SDLK_a && key <= SDLK_z)
@@ -88,13 +91,18 @@ int RunMessageLoop(const MessageLoop& loop)
         }
         const std::uint64_t now = loop.clockUs();
         if (started && now - lastStartUs < periodUs) {
-            // Sleep until the next frame is due or an event arrives. Whole milliseconds,
-            // at least one, so the loop never spins on a sub-millisecond remainder.
+            // Sleep until the next frame is due or an event arrives. SDL waits in whole
+            // milliseconds; the last fraction of one is slept without watching for
+            // events (they are handled right after), so frames start on time without
+            // the loop ever spinning.
             const std::uint64_t remainingUs = periodUs - (now - lastStartUs);
-            const int timeoutMs = remainingUs < 1000 ? 1 : static_cast<int>(remainingUs / 1000);
-            if (SDL_WaitEventTimeout(&event, timeoutMs) &&
-                HandleShellEvent(event) == ShellEventResult::Quit)
-                return 0;
+            if (remainingUs >= 1000) {
+                if (SDL_WaitEventTimeout(&event, static_cast<int>(remainingUs / 1000)) &&
+                    HandleShellEvent(event) == ShellEventResult::Quit)
+                    return 0;
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(remainingUs));
+            }
             continue;
         }
         started = true;
