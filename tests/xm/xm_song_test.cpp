@@ -79,6 +79,31 @@ TEST_F(SongTest, NeverClipsNorFallsSilentNorDrifts) {
   }
 }
 
+// The groove swings by alternating long and short sixteenths; a row that loses its speed
+// command drags the beat and shifts every later section.
+TEST(SongTiming, EveryRowKeepsTheSwing) {
+  testing::XmpPlayer player;
+  ASSERT_EQ(player.Load(ComposeNorvexModule()), 0);
+  ASSERT_EQ(xmp_start_player(player.Context(), kRate, 0), 0);
+  xmp_frame_info fi;
+  int rows = 0, dragging = 0;
+  int firstSpeed = -1;
+  while (xmp_play_frame(player.Context()) == 0) {
+    xmp_get_frame_info(player.Context(), &fi);
+    if (fi.loop_count > 0) break;
+    if (fi.frame != 0) continue;
+    ++rows;
+    if (firstSpeed < 0) firstSpeed = fi.speed;
+    const int expected = fi.row % 2 == 0 ? firstSpeed : 12 - firstSpeed;
+    if (fi.speed != expected && dragging++ < 5)
+      ADD_FAILURE() << "order " << fi.pos << " row " << fi.row << " runs at speed " << fi.speed;
+  }
+  xmp_end_player(player.Context());
+  EXPECT_GT(rows, 64 * 6);
+  EXPECT_EQ(dragging, 0);
+  EXPECT_GT(firstSpeed, 6) << "the first sixteenth of a pair is the long one";
+}
+
 TEST_F(SongTest, SameBytesEveryTime) {
   ASSERT_NE(bytes_, nullptr);
   EXPECT_TRUE(ComposeNorvexModule() == *bytes_);

@@ -14,12 +14,12 @@ namespace {
 
 enum Ins : std::uint8_t {
   kKick = 1, kSnare, kClosedHat, kOpenHat, kClap, kTom, kConga, kShaker, kCrash,
-  kBass, kPiano, kOrgan, kLead, kClav,
+  kBass, kPiano, kOrgan, kLead, kClav, kBrass,
 };
 
 enum Channel : int {
   kChKick, kChSnare, kChHat, kChPerc, kChShaker, kChCrash, kChBass,
-  kChKeys1, kChKeys2, kChKeys3, kChLead, kChEcho, kChHarmony, kChClav, kChannelCount,
+  kChKeys1, kChKeys2, kChKeys3, kChLead, kChEcho, kChHarmony, kChClav, kChHorn1, kChHorn2, kChannelCount,
 };
 
 constexpr int kSteps = 16;  // one row per sixteenth note
@@ -33,7 +33,7 @@ constexpr std::uint16_t kTempo = 104;
 
 // The mix: each instrument's level (by Ins), scaling every note it plays, so that the
 // whole band stays below full scale.
-constexpr int kMix[] = {0, 60, 54, 34, 30, 40, 44, 36, 24, 30, 56, 34, 30, 40, 30};
+constexpr int kMix[] = {0, 60, 54, 34, 30, 40, 44, 36, 24, 30, 56, 34, 30, 40, 30, 30};
 
 constexpr std::uint8_t kFxPorta = 0x03;
 constexpr std::uint8_t kFxTremolo = 0x07;
@@ -60,16 +60,17 @@ enum class Quality { Minor, Dominant, Major, Altered };
 struct Chord {
   const char* root;  // in the bass register
   std::array<const char*, 3> voicing;
+  std::array<const char*, 2> horns;
   Quality quality;
 };
 
-const Chord kEm9{"E-2", {"G-3", "D-4", "F#4"}, Quality::Minor};
-const Chord kA13{"A-1", {"G-3", "C#4", "F#4"}, Quality::Dominant};
-const Chord kCmaj9{"C-2", {"G-3", "B-3", "E-4"}, Quality::Major};
-const Chord kB7s9{"B-1", {"A-3", "D#4", "D-5"}, Quality::Altered};
-const Chord kBm7{"B-1", {"A-3", "D-4", "F#4"}, Quality::Minor};
-const Chord kAm7{"A-1", {"G-3", "C-4", "E-4"}, Quality::Minor};
-const Chord kD9{"D-2", {"F#3", "C-4", "E-4"}, Quality::Dominant};
+const Chord kEm9{"E-2", {"G-3", "D-4", "F#4"}, {"B-4", "D-5"}, Quality::Minor};
+const Chord kA13{"A-1", {"G-3", "C#4", "F#4"}, {"C#5", "E-5"}, Quality::Dominant};
+const Chord kCmaj9{"C-2", {"G-3", "B-3", "E-4"}, {"B-4", "E-5"}, Quality::Major};
+const Chord kB7s9{"B-1", {"A-3", "D#4", "D-5"}, {"A-4", "D#5"}, Quality::Altered};
+const Chord kBm7{"B-1", {"A-3", "D-4", "F#4"}, {"A-4", "D-5"}, Quality::Minor};
+const Chord kAm7{"A-1", {"G-3", "C-4", "E-4"}, {"G-4", "C-5"}, Quality::Minor};
+const Chord kD9{"D-2", {"F#3", "C-4", "E-4"}, {"F#4", "C-5"}, Quality::Dominant};
 
 enum class Drums { None, Intro, Light, GrooveA, GrooveB, Break, Build };
 enum class Bass { None, Groove, Octaves, Sparse };
@@ -85,17 +86,24 @@ struct LeadNote {
 };
 using Phrase = std::vector<LeadNote>;
 
+// Parts that join a section on top of its drums, bass, keys and tune.
+enum Layer : unsigned {
+  kNone = 0,
+  kWithClav = 1,
+  kWithShaker = 2,
+  kWithCrash = 4,     // on the section's first beat
+  kWithHarmony = 8,   // the tune doubled an octave below
+  kWithHorns = 16,
+};
+
 struct Section {
   std::array<const Chord*, 4> chords;
   Drums drums;
   Bass bass;
   Keys keys;
   const Phrase* lead;
-  bool clav;
-  bool shaker;
-  bool crash;
+  unsigned layers;
   Fill fill;
-  bool harmony = false;  // doubles the tune an octave below
 };
 
 // Writes notes into one pattern by bar and sixteenth.
@@ -223,8 +231,12 @@ void Tom(Sheet& sh, int bar, int step, const char* note, int volume) {
 }
 
 void FillBar(Sheet& sh, Fill fill, int bar) {
+  // Clears the notes only: the kick channel's effect column carries the swing.
   const auto clearFrom = [&](int channel, int step) {
-    for (int s = step; s < kSteps; ++s) sh.At(channel, Sheet::Row(bar, s)) = Cell{};
+    for (int s = step; s < kSteps; ++s) {
+      Cell& c = sh.At(channel, Sheet::Row(bar, s));
+      c.note = c.instrument = c.volume = 0;
+    }
   };
   switch (fill) {
     case Fill::None:
@@ -307,8 +319,11 @@ void BassBar(Sheet& sh, Bass style, const Chord& chord, int bar, int section) {
   if (style == Bass::None) return;
   const int variant = style == Bass::Sparse ? -1 : style == Bass::Octaves ? 2 : (bar + section) % 2;
   const std::uint8_t root = NoteOf(chord.root);
-  for (const BassNote& n : BassRiff(chord.quality, variant))
-    sh.Play(kChBass, Sheet::Row(bar, n.step), Transpose(root, n.interval), kBass, n.volume, n.length);
+  for (const BassNote& n : BassRiff(chord.quality, variant)) {
+    // The figures shared by every chord use the minor seventh; a major chord has its own.
+    const int interval = chord.quality == Quality::Major && n.interval == 10 ? 11 : n.interval;
+    sh.Play(kChBass, Sheet::Row(bar, n.step), Transpose(root, interval), kBass, n.volume, n.length);
+  }
 }
 
 // ---- keys ----
@@ -365,6 +380,18 @@ void ClavBar(Sheet& sh, const Chord& chord, int bar) {
   for (const auto& r : kRiff)
     sh.Play(kChClav, Sheet::Row(bar, r.step), Transpose(NoteOf(chord.voicing[r.voice]), 12), kClav,
             r.volume, 1);
+}
+
+// Two-part horn hits: punches in the gaps of the tune.
+void HornBar(Sheet& sh, const Chord& chord, int bar) {
+  static const std::vector<Hit> kPunches[2] = {{{6, 1, 48}, {12, 2, 56}},
+                                               {{2, 1, 44}, {3, 3, 52}, {10, 1, 40}, {11, 1, 48}}};
+  static const std::vector<Hit> kTurnaround = {{0, 1, 52}, {2, 1, 50}, {4, 1, 54}, {6, 5, 58}};
+  const std::vector<Hit>& hits = chord.quality == Quality::Altered ? kTurnaround : kPunches[bar % 2];
+  for (const Hit& h : hits) {
+    sh.Play(kChHorn1, Sheet::Row(bar, h.step), NoteOf(chord.horns[0]), kBrass, h.volume, h.length);
+    sh.Play(kChHorn2, Sheet::Row(bar, h.step), NoteOf(chord.horns[1]), kBrass, h.volume - 4, h.length);
+  }
 }
 
 // ---- lead ----
@@ -464,15 +491,16 @@ void WriteSection(Pattern& pattern, const Section& s, int index) {
     BassBar(sh, s.bass, chord, bar, index);
     KeysBar(sh, s.keys, chord, bar > 0 ? s.chords[bar - 1] : nullptr,
             bar + 1 < kBars ? s.chords[bar + 1] : nullptr, bar, index);
-    if (s.clav) ClavBar(sh, chord, bar);
-    if (s.shaker) sh.Grid(kChShaker, bar, "hghghghghghghghg", kShaker, 0.9);
+    if (s.layers & kWithClav) ClavBar(sh, chord, bar);
+    if (s.layers & kWithHorns) HornBar(sh, chord, bar);
+    if (s.layers & kWithShaker) sh.Grid(kChShaker, bar, "hghghghghghghghg", kShaker, 0.9);
   }
-  if (s.crash) sh.Play(kChCrash, 0, 49, kCrash, 44);
+  if (s.layers & kWithCrash) sh.Play(kChCrash, 0, 49, kCrash, 44);
   FillBar(sh, s.fill, kBars - 1);
   if (s.lead) {
     LeadLine(sh, *s.lead, kChLead, 0, 1.0, 0, 0);
     LeadLine(sh, *s.lead, kChEcho, 0, 0.38, 3, 0x40);
-    if (s.harmony) LeadLine(sh, *s.lead, kChHarmony, -12, 0.6, 0, 0xB0);
+    if (s.layers & kWithHarmony) LeadLine(sh, *s.lead, kChHarmony, -12, 0.6, 0, 0xB0);
   }
 }
 
@@ -488,26 +516,26 @@ std::vector<Section> Arrangement() {
   using K = Keys;
   using F = Fill;
   return {
-      // intro: piano and hats, then the rhythm section joins
-      {vamp, D::Intro, B::None, K::PianoPad, nullptr, false, true, false, F::None},
-      {vamp, D::Light, B::Groove, K::PianoPad, nullptr, false, true, false, F::Big},
+      // intro: piano and percussion, then the rhythm section joins
+      {vamp, D::Intro, B::None, K::PianoPad, nullptr, kWithShaker, F::None},
+      {vamp, D::Light, B::Groove, K::PianoPad, nullptr, kWithShaker, F::Big},
       // groove A with the tune
-      {vamp, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA1, false, false, true, F::None},
-      {turn, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA2, false, false, false, F::Small},
-      // groove A again, the clav taking over from the tune
-      {vamp, D::GrooveA, B::Groove, K::PianoStabs, nullptr, true, false, true, F::None},
-      {turn, D::GrooveA, B::Groove, K::PianoStabs, nullptr, true, true, false, F::Big},
-      // bridge: four on the floor, claps, open hats
-      {bridge1, D::GrooveB, B::Octaves, K::PianoHalf, &kPhraseB1, true, false, true, F::None},
-      {bridge2, D::GrooveB, B::Octaves, K::PianoHalf, &kPhraseB2, true, false, false, F::Big},
+      {vamp, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA1, kWithCrash, F::None},
+      {turn, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA2, kNone, F::Small},
+      // groove A again: clav and horns answer while the tune rests
+      {vamp, D::GrooveA, B::Groove, K::PianoStabs, nullptr, kWithClav | kWithHorns | kWithCrash, F::None},
+      {turn, D::GrooveA, B::Groove, K::PianoStabs, nullptr, kWithClav | kWithHorns | kWithShaker, F::Big},
+      // bridge: four on the floor, claps, open hats, octave bass
+      {bridge1, D::GrooveB, B::Octaves, K::PianoHalf, &kPhraseB1, kWithClav | kWithCrash, F::None},
+      {bridge2, D::GrooveB, B::Octaves, K::PianoHalf, &kPhraseB2, kWithClav, F::Big},
       // breakdown on the organ, then the build
-      {down1, D::Break, B::Sparse, K::OrganPad, nullptr, false, true, true, F::None},
-      {down2, D::Build, B::Sparse, K::OrganPad, &kPhraseBreak, false, true, false, F::Roll},
+      {down1, D::Break, B::Sparse, K::OrganPad, nullptr, kWithShaker | kWithCrash, F::None},
+      {down2, D::Build, B::Sparse, K::OrganPad, &kPhraseBreak, kWithShaker, F::Roll},
       // the return, busier and higher
-      {vamp, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA3, false, true, true, F::None},
-      {turn, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA4, false, true, false, F::Small, true},
-      {vamp, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA1, true, true, true, F::None},
-      {turn, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA2, true, true, false, F::Big, true},
+      {vamp, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA3, kWithShaker | kWithCrash, F::None},
+      {turn, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA4, kWithShaker | kWithHarmony, F::Small},
+      {vamp, D::GrooveA, B::Groove, K::PianoStabs, nullptr, kWithClav | kWithHorns | kWithShaker | kWithCrash, F::None},
+      {turn, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA2, kWithClav | kWithShaker | kWithHarmony, F::Big},
   };
 }
 
@@ -521,7 +549,7 @@ Module ComposeNorvexSong() {
   m.bpm = kTempo;
   m.linearFrequencies = true;
   m.instruments = {Kick(), Snare(), ClosedHat(), OpenHat(), Clap(), Tom(), Conga(), Shaker(), Crash(),
-                   SlapBass(), ElectricPiano(), Organ(), Lead(), Clav()};
+                   SlapBass(), ElectricPiano(), Organ(), Lead(), Clav(), Brass()};
   for (std::size_t i = 0; i < m.instruments.size(); ++i)
     for (Sample& s : m.instruments[i].samples) s.volume = kMix[i + 1];
   const std::vector<Section> sections = Arrangement();

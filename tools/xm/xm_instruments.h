@@ -25,5 +25,6 @@ Instrument ElectricPiano();
 Instrument Organ();
 Instrument Lead();
 Instrument Clav();
+Instrument Brass();
 
 }  // namespace norvex::xm

@@ -1,4 +1,4 @@
-// Synthesised pitched instruments: slap bass, electric piano, organ, lead synth and clav.
+// Synthesised pitched instruments: slap bass, electric piano, organ, lead, clav and brass.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -161,6 +161,28 @@ Instrument Clav() {
     return level * v * std::min(1.0, frame / 20.0);
   });
   return Wrap("clav", std::move(s), 88, 64, 2);
+}
+
+}  // namespace norvex::xm
+
+namespace norvex::xm {
+
+// A brassy saw: it swells in over a few milliseconds with a bright blare, then settles.
+Instrument Brass() {
+  constexpr int kPeriod = 200;
+  constexpr int kHarmonics = 34;
+  const double hz = kSampleRate / kPeriod;
+  const int attack = Frames(0.25);
+  const std::vector<double> table = SineTable(kPeriod);
+  Sample s = LoopedTone("brass", kPeriod, attack, 1, 0.9, [&](int frame, int phase) {
+    const double swell = std::min(1.0, frame / (0.025 * kSampleRate));
+    const double corner = 900.0 + 1300.0 * swell + 2200.0 * Settle(frame, attack, 3.0) * swell;
+    double v = 0;
+    for (int k = 1; k <= kHarmonics; ++k)
+      v += Rolloff(k * hz, corner) / k * table[(static_cast<long>(k) * phase) % kPeriod];
+    return v * swell;
+  });
+  return Wrap("brass", std::move(s), 100, 64, 3);
 }
 
 }  // namespace norvex::xm
