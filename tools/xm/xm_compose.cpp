@@ -336,7 +336,7 @@ struct Hit {
 // edges): a held chord that does not change is tied over instead of struck again.
 void KeysBar(Sheet& sh, Keys style, const Chord& chord, const Chord* previous, const Chord* next,
              int bar, int section) {
-  static const std::vector<Hit> kPad = {{0, 16, 50}};
+  static const std::vector<Hit> kPad = {{0, 16, 58}};
   static const std::vector<Hit> kStabs[3][2] = {
       {{{2, 2, 46}, {6, 1, 34}, {10, 3, 44}}, {{0, 1, 36}, {3, 2, 46}, {8, 1, 32}, {11, 3, 44}}},
       {{{2, 1, 44}, {3, 2, 40}, {7, 1, 36}, {10, 2, 46}}, {{2, 2, 44}, {6, 2, 40}, {11, 1, 38}, {14, 2, 44}}},

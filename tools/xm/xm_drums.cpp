@@ -63,8 +63,10 @@ Instrument Kick() {
     const double hz = 47.0 + 115.0 * std::exp(-t / 0.028) + 30.0 * std::exp(-t / 0.12);
     phase += 2.0 * kPi * hz / kSampleRate;
     const double body = std::sin(phase) * std::exp(-t / 0.30);
-    const double click = clickTone.Process(noise.Next()) * std::exp(-t / 0.004) * 0.7;
-    out[i] = static_cast<float>(std::tanh(1.4 * (body + click)));
+    // The beater's knock: what small speakers, which drop the boom, still play.
+    const double knock = std::sin(2.0 * phase) * 0.35 * std::exp(-t / 0.04);
+    const double click = clickTone.Process(noise.Next()) * std::exp(-t / 0.005) * 0.9;
+    out[i] = static_cast<float>(std::tanh(1.8 * (body + knock + click)));
   }
   return Wrap("kick", OneShot("kick", out, Frames(0.05), 0.92), 128, 64);
 }

@@ -86,7 +86,7 @@ Instrument ElectricPiano() {
   const std::vector<double> table = SineTable(kPeriod);
   Sample s = LoopedTone("electric piano", kPeriod, attack, 1, 0.9, [&](int frame, int phase) {
     const double theta = 2.0 * kPi * phase / kPeriod;
-    const double index = 0.55 + 2.1 * Settle(frame, Frames(0.6), 4.0);
+    const double index = 0.8 + 2.6 * Settle(frame, Frames(0.6), 4.0);
     const double level = 0.32 + 0.68 * Settle(frame, attack, 3.0);
     const double strike = std::min(1.0, frame / 40.0);
     const double tine = 0.22 * Settle(frame, Frames(0.25), 4.0) * table[(14L * phase) % kPeriod];
