@@ -1,0 +1,250 @@
+// play_scene.cpp: draws a game in progress from the rules' state; changes no rule state.
+#include "game/play_scene.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "game/flow.h"
+#include "game/snake_rules.h"
+#include "model/camera_pose.h"
+#include "model/model.h"
+#include "overlay/text_printer.h"
+
+PlaySceneState PlayScene;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegreesToRadians = kPi / 180.0;
+
+constexpr float kCameraPitch = -30.0f;
+constexpr float kCameraHeight = 200.0f;
+constexpr double kCameraDistance = 300.0;
+constexpr double kCameraBob = 30.0;
+constexpr float kBobRate = 0.1f;
+constexpr double kSegmentShift = 50.0;
+constexpr float kHeadAnimStep = 0.1f;
+constexpr int kIdleFrames = 3;
+constexpr float kAppleSpinY = 2.0f;
+constexpr float kAppleSpinX = 5.0f;
+constexpr float kPulseRate = 0.02f;
+constexpr float kPulseTop = 0.8f;
+constexpr float kPulseBottom = 0.5f;
+
+void PlaceModel(Model& model, const SegmentPlacement& placement)
+{
+    model.position = placement.position;
+    model.SetRotation(placement.rotation.x, placement.rotation.y, placement.rotation.z);
+}
+
+void GrowPlacements(std::int32_t length)
+{
+    if (length > 0 && PlayScene.SegmentPlacements.size() < static_cast<std::size_t>(length))
+        PlayScene.SegmentPlacements.resize(static_cast<std::size_t>(length));
+}
+
+void DrawHead()
+{
+    Model* head = Models.HeadModel.get();
+    if (!head)
+        return;
+    head->SetRotation(Play.HeadRotation.x, Play.HeadRotation.y, Play.HeadRotation.z);
+    head->position = Play.HeadPosition;
+    if (head->objects.empty()) {
+        head->DrawModel();
+        return;
+    }
+    MeshObject& shaped = head->objects[0];
+    if (BlendHeadShape())
+        shaped.drawVertices = PlayScene.HeadVertices.data();
+    head->DrawModel();
+    shaped.drawVertices = nullptr;
+}
+
+void DrawSegments()
+{
+    GrowPlacements(Play.SnakeLength);
+    // Segment i is drawn by model i % 99, placed just before it is drawn, so a snake
+    // longer than the models shows every segment; an apple eaten this frame shows its
+    // five new segments where those numbers were last placed.
+    for (std::int32_t i = 0; i < Play.SnakeLength; ++i) {
+        Model* model = Models.SegmentModels[static_cast<std::size_t>(i % kSegmentModelCount)].get();
+        if (!model)
+            continue;
+        PlaceModel(*model, PlayScene.SegmentPlacements[static_cast<std::size_t>(i)]);
+        model->DrawModel();
+    }
+}
+
+void DrawApples()
+{
+    for (int i = 0; i < 3; ++i) {
+        if (Model* model = Play.Apples[static_cast<std::size_t>(i)].model.get())
+            model->DrawModel();
+    }
+}
+
+void TurnApples()
+{
+    const float step = Flow.FrameStep;
+    PlayScene.AppleSpin[1] += kAppleSpinY * step;
+    PlayScene.AppleSpin[0] += kAppleSpinX * step;
+    for (int i = 0; i < 3; ++i) {
+        Apple& apple = Play.Apples[static_cast<std::size_t>(i)];
+        if (!apple.model)
+            continue;
+        apple.model->SetRotation(PlayScene.AppleSpin[0], PlayScene.AppleSpin[1], 0.0f);
+        apple.model->position = apple.position;
+    }
+}
+
+void DrawScore()
+{
+    const float step = kPulseRate * Flow.FrameStep;
+    if (!PlayScene.ScorePulseFalling) {
+        PlayScene.ScorePulse += step;
+        if (PlayScene.ScorePulse > kPulseTop)
+            PlayScene.ScorePulseFalling = true;
+    } else {
+        PlayScene.ScorePulse -= step;
+        if (PlayScene.ScorePulse < kPulseBottom)
+            PlayScene.ScorePulseFalling = false;
+    }
+
+    Printer.SetColour(1.0f, 0.5f, 0.0f, 1.0f);
+    Printer.Print(-0.35f - PlayScene.ScorePulse * 0.16666667f, 0.4f, "score", 3.0f, PlayScene.ScorePulse);
+
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", static_cast<int>(Play.Score));
+    Printer.SetColour(1.0f, 1.0f, 1.0f, 1.0f);
+    Printer.Print(-0.2f, 0.4f, digits, 3.0f, 0.7f);
+}
+
+}  // namespace
+
+void ResetPlayScene()
+{
+    PlayScene = PlaySceneState{};
+}
+
+void SetUpLight(float x, float y, float z)
+{
+    const GLfloat position[4] = {x, y, z, 1.0f};
+    const GLfloat grey[4] = {0.8f, 0.8f, 0.8f, 0.8f};
+    glLightfv(GL_LIGHT1, GL_POSITION, position);
+    glLightfv(GL_LIGHT1, GL_AMBIENT, grey);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, grey);
+    glEnable(GL_LIGHT1);
+    glEnable(GL_LIGHTING);
+}
+
+void SceneLightStep()
+{
+    // The modelview matrix is the identity here, so the light rides with the eye.
+    SetUpLight(PlayScene.LightPosition.x, PlayScene.LightPosition.y, PlayScene.LightPosition.z);
+    PlayScene.LightPosition.z -= Flow.FrameStep;
+}
+
+void SceneFogStep()
+{
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glFogfv(GL_FOG_COLOR, white);
+    glFogf(GL_FOG_DENSITY, 0.001f);
+    glHint(GL_FOG_HINT, GL_NICEST);
+    glFogi(GL_FOG_MODE, GL_EXP);
+    glFogf(GL_FOG_START, 100.0f);
+    glFogf(GL_FOG_END, 200.0f);
+    glEnable(GL_FOG);
+}
+
+void SceneCameraStep()
+{
+    CameraPose.pitch = Play.HeadRotation.x + kCameraPitch;
+    CameraPose.yaw = Play.Heading;
+    CameraPose.roll = Play.HeadRotation.z;
+
+    PlayScene.BobPhase += kBobRate * Flow.FrameStep;
+    PlayScene.CameraDistance = static_cast<float>(kCameraDistance + kCameraBob * std::sin(static_cast<double>(PlayScene.BobPhase)));
+
+    const double heading = Play.Heading * kDegreesToRadians;
+    const Vector3& head = Play.HeadPosition;
+    CameraPose.x = static_cast<float>(head.x + PlayScene.CameraDistance * std::sin(heading));
+    CameraPose.y = head.y + kCameraHeight;
+    CameraPose.z = static_cast<float>(head.z + PlayScene.CameraDistance * std::cos(heading));
+}
+
+void ScenePlaceSegmentsStep()
+{
+    GrowPlacements(Play.SnakeLength);
+    const double heading = Play.Heading * kDegreesToRadians;
+    const double shiftX = kSegmentShift * std::sin(heading);
+    const double shiftZ = kSegmentShift * std::cos(heading);
+    const std::int64_t newest = Play.TrailIndex;  // the sample recorded this frame
+    for (std::int32_t i = 1; i <= Play.SnakeLength; ++i) {
+        const std::int64_t k = newest - static_cast<std::int64_t>(kSegmentSpacing) * i;
+        const Vector3 point = TrailPoint(k);
+        SegmentPlacement& placement = PlayScene.SegmentPlacements[static_cast<std::size_t>(i - 1)];
+        placement.position = Vector3(static_cast<float>(point.x + shiftX), 0.0f, static_cast<float>(point.z + shiftZ));
+        placement.rotation = TrailRotation(k);
+        if (i <= kSegmentModelCount) {
+            if (Model* model = Models.SegmentModels[static_cast<std::size_t>(i - 1)].get())
+                PlaceModel(*model, placement);
+        }
+    }
+}
+
+bool BlendHeadShape()
+{
+    const Model* head = Models.HeadModel.get();
+    if (!head || head->objects.empty())
+        return false;
+    const int T = Play.TurnPose;
+    bool same = T >= 0 && T < kHeadFrameCount;
+    const std::int32_t count = head->objects[0].vertexCount;
+    for (const auto& frame : Models.HeadFrames) {
+        same = same && frame && !frame->objects.empty() && frame->objects[0].vertexCount == count &&
+               frame->objects[0].vertices.size() == static_cast<std::size_t>(count) * 3;
+    }
+    if (!same) {
+        if (!PlayScene.HeadBlendWarned) {
+            std::fprintf(stderr, "norvex: the head frames' first objects differ in size; "
+                                 "the head is drawn without animation\n");
+            PlayScene.HeadBlendWarned = true;
+        }
+        return false;
+    }
+
+    const int p = PlayScene.HeadAnimPhase;
+    const int q = p + 1 < kIdleFrames ? p + 1 : 0;
+    const float t = PlayScene.HeadAnimT;
+    const float b = Play.TurnBlend;
+    const std::vector<float>& fp = Models.HeadFrames[static_cast<std::size_t>(p)]->objects[0].vertices;
+    const std::vector<float>& fq = Models.HeadFrames[static_cast<std::size_t>(q)]->objects[0].vertices;
+    const std::vector<float>& ft = Models.HeadFrames[static_cast<std::size_t>(T)]->objects[0].vertices;
+    std::vector<float>& out = PlayScene.HeadVertices;
+    out.resize(fp.size());
+    for (std::size_t c = 0; c < fp.size(); ++c) {
+        const float a = fp[c] + t * (fq[c] - fp[c]);
+        out[c] = a + b * (ft[c] - a);
+    }
+    return true;
+}
+
+void SceneDrawStep()
+{
+    PlayScene.HeadAnimT += kHeadAnimStep;
+    if (PlayScene.HeadAnimT > 1.0f) {
+        PlayScene.HeadAnimT = 0.0f;
+        PlayScene.HeadAnimPhase = PlayScene.HeadAnimPhase + 1 < kIdleFrames ? PlayScene.HeadAnimPhase + 1 : 0;
+    }
+
+    if (Models.ArenaModel)
+        Models.ArenaModel->DrawModel();
+    DrawHead();
+    DrawSegments();
+    DrawApples();
+    TurnApples();
+    DrawScore();
+}
