@@ -1,0 +1,184 @@
+// replay_command.cpp: `norvex-tool replay`: plays the game headless from a key script,
+// frame by frame, with a trace of the rules' state and screenshots on request.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/headless/headless.h"
+#include "app/platform.h"
+#include "command.h"
+#include "game/flow.h"
+#include "replay_png.h"
+#include "replay_script.h"
+#include "replay_trace.h"
+
+namespace {
+
+struct ReplayOptions {
+    std::string script;
+    std::uint32_t frameMs = 30;
+    std::string trace;
+    std::map<long long, std::vector<std::string>> shots;  // frame -> PNG files
+};
+
+bool ParseNumber(const std::string& text, unsigned long long max, unsigned long long& value)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    errno = 0;
+    value = std::strtoull(text.c_str(), nullptr, 10);
+    return errno != ERANGE && value <= max;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, ReplayOptions& options, std::string& error)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--frame-ms" || arg == "--trace" || arg == "--shot") {
+            if (!hasValue) {
+                error = arg + " needs a value";
+                return false;
+            }
+            const std::string& value = args[++i];
+            unsigned long long number = 0;
+            if (arg == "--frame-ms") {
+                if (!ParseNumber(value, 0xFFFFFFFFull, number)) {
+                    error = "--frame-ms takes milliseconds, not \"" + value + "\"";
+                    return false;
+                }
+                options.frameMs = static_cast<std::uint32_t>(number);
+            } else if (arg == "--trace") {
+                options.trace = value;
+            } else {
+                const std::size_t colon = value.find(':');
+                if (colon == std::string::npos || colon + 1 == value.size() ||
+                    !ParseNumber(value.substr(0, colon), 0x7FFFFFFFFFFFFFFFull, number)) {
+                    error = "--shot takes FRAME:FILE.png, not \"" + value + "\"";
+                    return false;
+                }
+                options.shots[static_cast<long long>(number)].push_back(value.substr(colon + 1));
+            }
+        } else if (options.script.empty() && (arg == "-" || arg.compare(0, 2, "--") != 0)) {
+            options.script = arg;
+        } else {
+            error = "unexpected argument \"" + arg + "\"";
+            return false;
+        }
+    }
+    if (options.script.empty()) {
+        error = "no script given";
+        return false;
+    }
+    return true;
+}
+
+bool ReadScript(const std::string& path, std::string& text)
+{
+    std::stringstream buffer;
+    if (path == "-") {
+        buffer << std::cin.rdbuf();
+    } else {
+        std::ifstream file(path, std::ios::binary);
+        if (!file)
+            return false;
+        buffer << file.rdbuf();
+    }
+    text = buffer.str();
+    return true;
+}
+
+void HoldOnly(const std::vector<int>& keys)
+{
+    std::vector<bool> held(256, false);
+    for (int key : keys)
+        held[static_cast<std::size_t>(key)] = true;
+    for (int key = 0; key < 256; ++key)
+        HeadlessSetKey(key, held[static_cast<std::size_t>(key)]);
+}
+
+int RunReplay(const std::vector<std::string>& args)
+{
+    ReplayOptions options;
+    std::string error;
+    if (!ParseOptions(args, options, error)) {
+        std::fprintf(stderr, "norvex-tool replay: %s\n", error.c_str());
+        return 2;
+    }
+    std::string text;
+    if (!ReadScript(options.script, text)) {
+        std::fprintf(stderr, "norvex-tool replay: cannot read %s\n", options.script.c_str());
+        return 2;
+    }
+    std::vector<ReplayStep> steps;
+    if (!ParseReplayScript(text, steps, error)) {
+        std::fprintf(stderr, "norvex-tool replay: %s: %s\n", options.script.c_str(), error.c_str());
+        return 2;
+    }
+    std::ofstream trace;
+    if (!options.trace.empty()) {
+        trace.open(options.trace, std::ios::binary | std::ios::trunc);
+        if (!trace) {
+            std::fprintf(stderr, "norvex-tool replay: cannot write %s\n", options.trace.c_str());
+            return 2;
+        }
+    }
+
+    int status = 0;
+    const auto afterFrame = [&](long long frame) {
+        if (trace.is_open())
+            trace << ReplayStateJson(frame) << '\n';
+        const auto shot = options.shots.find(frame);
+        if (shot == options.shots.end())
+            return;
+        const std::vector<std::uint8_t> pixels = HeadlessReadPixels();
+        for (const std::string& file : shot->second) {
+            if (!WritePng(file, HeadlessWidth, HeadlessHeight, pixels)) {
+                std::fprintf(stderr, "norvex-tool replay: cannot save frame %lld as %s\n", frame, file.c_str());
+                status = 1;
+            }
+        }
+        options.shots.erase(shot);
+    };
+
+    HeadlessReset();
+    long long frame = 0;
+    RunFrame();  // loading
+    HeadlessSwap();
+    afterFrame(frame);
+    for (const ReplayStep& step : steps) {
+        for (long long i = 0; i < step.frames && Shell.LoopRunning; ++i) {
+            ++frame;
+            HoldOnly(step.keys);
+            HeadlessAdvanceClock(options.frameMs);
+            RunFrame();
+            HeadlessSwap();
+            afterFrame(frame);
+        }
+    }
+
+    for (const auto& [missed, files] : options.shots) {
+        std::fprintf(stderr, "norvex-tool replay: frame %lld was never drawn (%zu shot(s) not saved)\n", missed,
+                     files.size());
+        status = 1;
+    }
+    if (trace.is_open()) {
+        trace.flush();
+        if (!trace) {
+            std::fprintf(stderr, "norvex-tool replay: writing %s failed\n", options.trace.c_str());
+            status = 1;
+        }
+    }
+    std::printf("%s\n", ReplayStateJson(frame).c_str());
+    return status;
+}
+
+NorvexCommand replayCommand("replay", "SCRIPT [--frame-ms MS] [--trace FILE] [--shot N:FILE.png ...]", RunReplay);
+
+}  // namespace
