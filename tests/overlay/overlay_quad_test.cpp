@@ -3,13 +3,12 @@
 
 #include <GL/gl.h>
 
-#include <memory>
 
 #include "image/texture_table.h"
 #include "overlay/overlay_quad.h"
 #include "overlay/text_printer.h"
 #include "gl_helpers.h"
-#include "offscreen_gl.h"
+#include "gl_window.h"
 
 namespace {
 
@@ -17,12 +16,9 @@ constexpr int kPictureIndex = 3;
 
 class OverlayQuadTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { gl_ = std::make_unique<OffscreenGL>(); }
-    static void TearDownTestSuite() { gl_.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(gl_->ok()) << SDL_GetError();
+        ASSERT_TRUE(OpenTestWindow());
         ResetTextureState();
         // 2 x 2 picture, first row red and green, second row blue and white.
         MakeTableTexture(kPictureIndex, 2, 2,
@@ -59,9 +55,7 @@ protected:
         EXPECT_NEAR(p[2], b, 1.5);
     }
 
-    static std::unique_ptr<OffscreenGL> gl_;
 };
-std::unique_ptr<OffscreenGL> OverlayQuadTest::gl_;
 
 // Grey 0.5 without blending halves the picture and hides what was beneath; the picture's
 // first row lies along the upper edge y1.

@@ -5,14 +5,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "image/texture_table.h"
 #include "overlay/text_printer.h"
 #include "gl_helpers.h"
-#include "offscreen_gl.h"
+#include "gl_window.h"
 
 namespace {
 
@@ -20,12 +19,9 @@ constexpr int kFontIndex = 5;
 
 class TextPrinterTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { gl_ = std::make_unique<OffscreenGL>(); }
-    static void TearDownTestSuite() { gl_.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(gl_->ok()) << SDL_GetError();
+        ASSERT_TRUE(OpenTestWindow());
         ResetTextureState();
         Printer = {};
         Printer.fontTexture = kFontIndex;
@@ -41,9 +37,7 @@ protected:
     // A font whose every texel is white: the glyphs become solid squares.
     static void UseWhiteFont() { MakeSolidTexture(kFontIndex, 255, 255, 255); }
 
-    static std::unique_ptr<OffscreenGL> gl_;
 };
-std::unique_ptr<OffscreenGL> TextPrinterTest::gl_;
 
 int TexelDistance(int a, int b)
 {
