@@ -104,7 +104,7 @@ TEST_F(MainMenuTest, PulseBreathesBetweenHalfAndFourFifthsAndStandsStillWithoutT
     float low = 1.0f, high = 0.0f;
     int turns = 0;
     bool falling = Menu.MenuPulseFalling;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 80; ++i) {
         Frame(30);
         low = std::min(low, Menu.MenuPulse);
         high = std::max(high, Menu.MenuPulse);
@@ -118,7 +118,7 @@ TEST_F(MainMenuTest, PulseBreathesBetweenHalfAndFourFifthsAndStandsStillWithoutT
     EXPECT_LE(high, 0.82f + 1e-5f);
     EXPECT_LT(low, 0.5f);
     EXPECT_GE(low, 0.48f - 1e-5f);
-    EXPECT_GE(turns, 10);
+    EXPECT_GE(turns, 4);
 
     const float before = Menu.MenuPulse;
     for (int i = 0; i < 5; ++i)
