@@ -66,7 +66,7 @@ struct Chord {
 
 const Chord kEm9{"E-2", {"G-3", "D-4", "F#4"}, {"B-4", "D-5"}, Quality::Minor};
 const Chord kA13{"A-1", {"G-3", "C#4", "F#4"}, {"C#5", "E-5"}, Quality::Dominant};
-const Chord kCmaj9{"C-2", {"G-3", "B-3", "E-4"}, {"B-4", "E-5"}, Quality::Major};
+const Chord kCmaj7{"C-2", {"G-3", "B-3", "E-4"}, {"B-4", "E-5"}, Quality::Major};
 const Chord kB7s9{"B-1", {"A-3", "D#4", "D-5"}, {"A-4", "D#5"}, Quality::Altered};
 const Chord kBm7{"B-1", {"A-3", "D-4", "F#4"}, {"A-4", "D-5"}, Quality::Minor};
 const Chord kAm7{"A-1", {"G-3", "C-4", "E-4"}, {"G-4", "C-5"}, Quality::Minor};
@@ -118,6 +118,16 @@ class Sheet {
     return static_cast<std::uint8_t>(0x10 + std::clamp((volume * kMix[instrument] + 32) / 64, 0, 64));
   }
 
+  static int Strength(char c) {
+    switch (c) {
+      case 'X': return 64;
+      case 'x': return 46;
+      case 'h': return 30;
+      case 'g': return 17;
+      default: return 0;
+    }
+  }
+
   Cell& At(int channel, int row) { return p_.At(row, channel); }
 
   // Strikes `note`; a positive `length` releases it that many sixteenths later, unless
@@ -143,34 +153,23 @@ class Sheet {
     At(channel, row).param = param;
   }
 
-  // One bar of a drum from a 16-character grid; each letter is a strength.
+  // One bar of a drum from a 16-character grid: 'X' accent, 'x' normal, 'h' soft,
+  // 'g' ghost, anything else a rest.
   void Grid(int channel, int bar, const char* grid, std::uint8_t instrument, double scale = 1.0,
             std::uint8_t note = 49) {
-    for (int s = 0; s < kSteps && grid[s]; ++s) {
-      int v = 0;
-      switch (grid[s]) {
-        case 'X': v = 64; break;
-        case 'x': v = 46; break;
-        case 'h': v = 30; break;
-        case 'g': v = 17; break;
-        default: continue;
-      }
-      Play(channel, Row(bar, s), note, instrument, static_cast<int>(v * scale + 0.5));
-    }
+    for (int s = 0; s < kSteps && grid[s]; ++s)
+      if (const int v = Strength(grid[s]))
+        Play(channel, Row(bar, s), note, instrument, static_cast<int>(v * scale + 0.5));
   }
 
-  // Hats: lower case closed, 'o' and 'O' open.
+  // Hats: strengths as in Grid for the closed hat, 'O' and 'o' an open one, loud or soft.
+  // The next hat on the channel chokes an open one, as a drummer's foot would.
   void Hats(int bar, const char* grid, double scale = 1.0) {
     for (int s = 0; s < kSteps && grid[s]; ++s) {
       const char c = grid[s];
-      if (c == 'o' || c == 'O') {
-        Play(kChHat, Row(bar, s), 49, kOpenHat, static_cast<int>((c == 'O' ? 46 : 34) * scale + 0.5));
-      } else if (c != '.') {
-        const char one[2] = {c, 0};
-        char g[kSteps + 1] = "................";
-        g[s] = one[0];
-        Grid(kChHat, bar, g, kClosedHat, scale);
-      }
+      const bool open = c == 'o' || c == 'O';
+      const int v = open ? (c == 'O' ? 46 : 34) : Strength(c);
+      if (v) Play(kChHat, Row(bar, s), 49, open ? kOpenHat : kClosedHat, static_cast<int>(v * scale + 0.5));
     }
   }
 
@@ -506,11 +505,11 @@ void WriteSection(Pattern& pattern, const Section& s, int index) {
 
 std::vector<Section> Arrangement() {
   const std::array<const Chord*, 4> vamp = {&kEm9, &kA13, &kEm9, &kA13};
-  const std::array<const Chord*, 4> turn = {&kEm9, &kA13, &kCmaj9, &kB7s9};
-  const std::array<const Chord*, 4> bridge1 = {&kCmaj9, &kBm7, &kAm7, &kD9};
-  const std::array<const Chord*, 4> bridge2 = {&kCmaj9, &kBm7, &kAm7, &kB7s9};
+  const std::array<const Chord*, 4> turn = {&kEm9, &kA13, &kCmaj7, &kB7s9};
+  const std::array<const Chord*, 4> bridge1 = {&kCmaj7, &kBm7, &kAm7, &kD9};
+  const std::array<const Chord*, 4> bridge2 = {&kCmaj7, &kBm7, &kAm7, &kB7s9};
   const std::array<const Chord*, 4> down1 = {&kAm7, &kAm7, &kEm9, &kEm9};
-  const std::array<const Chord*, 4> down2 = {&kAm7, &kAm7, &kCmaj9, &kB7s9};
+  const std::array<const Chord*, 4> down2 = {&kAm7, &kAm7, &kCmaj7, &kB7s9};
   using D = Drums;
   using B = Bass;
   using K = Keys;
