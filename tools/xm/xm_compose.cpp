@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "xm_dsp.h"
 #include "xm_instruments.h"
 #include "xm_module.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 enum Ins : std::uint8_t {
   kKick = 1, kSnare, kClosedHat, kOpenHat, kClap, kTom, kConga, kShaker, kCrash,
-  kBass, kPiano, kOrgan, kLead, kClav, kBrass,
+  kBass, kPiano, kOrgan, kLead, kClav, kBrass, kPop,
 };
 
 enum Channel : int {
@@ -33,7 +34,7 @@ constexpr std::uint16_t kTempo = 104;
 
 // The mix: each instrument's level (by Ins), scaling every note it plays, so that the
 // whole band stays below full scale.
-constexpr int kMix[] = {0, 60, 54, 34, 30, 40, 44, 36, 24, 30, 56, 34, 30, 40, 30, 30};
+constexpr int kMix[] = {0, 60, 54, 34, 30, 40, 44, 36, 24, 30, 56, 34, 30, 40, 30, 30, 50};
 
 constexpr std::uint8_t kFxPorta = 0x03;
 constexpr std::uint8_t kFxTremolo = 0x07;
@@ -109,7 +110,7 @@ struct Section {
 // Writes notes into one pattern by bar and sixteenth.
 class Sheet {
  public:
-  explicit Sheet(Pattern& pattern) : p_(pattern) {}
+  Sheet(Pattern& pattern, std::uint32_t seed) : p_(pattern), feel_(seed) {}
 
   static int Row(int bar, int step) { return bar * kSteps + step; }
 
@@ -159,7 +160,7 @@ class Sheet {
             std::uint8_t note = 49) {
     for (int s = 0; s < kSteps && grid[s]; ++s)
       if (const int v = Strength(grid[s]))
-        Play(channel, Row(bar, s), note, instrument, static_cast<int>(v * scale + 0.5));
+        Play(channel, Row(bar, s), note, instrument, Humanise(v * scale));
   }
 
   // Hats: strengths as in Grid for the closed hat, 'O' and 'o' an open one, loud or soft.
@@ -169,12 +170,16 @@ class Sheet {
       const char c = grid[s];
       const bool open = c == 'o' || c == 'O';
       const int v = open ? (c == 'O' ? 46 : 34) : Strength(c);
-      if (v) Play(kChHat, Row(bar, s), 49, open ? kOpenHat : kClosedHat, static_cast<int>(v * scale + 0.5));
+      if (v) Play(kChHat, Row(bar, s), 49, open ? kOpenHat : kClosedHat, Humanise(v * scale));
     }
   }
 
+  // A drummer never hits twice alike: strengths wander a little, the same on every build.
+  int Humanise(double volume) { return static_cast<int>(volume * (1.0 + 0.08 * feel_.Next()) + 0.5); }
+
  private:
   Pattern& p_;
+  Noise feel_;
 };
 
 // ---- drums ----
@@ -197,6 +202,9 @@ void DrumBar(Sheet& sh, Drums style, int bar, int section) {
     case Drums::GrooveA:
       sh.Grid(kChKick, bar, odd ? "X......x..X.x..." : "X..x......X..x..", kKick);
       sh.Grid(kChSnare, bar, odd ? "..g.X..g.g..X.g." : "....X..g.g..X..g", kSnare);
+      // The backbeat sits a tick behind the grid: laid back.
+      sh.Effect(kChSnare, Sheet::Row(bar, 4), kFxExtended, 0xD1);
+      sh.Effect(kChSnare, Sheet::Row(bar, 12), kFxExtended, 0xD1);
       sh.Hats(bar, odd ? "xgxgxgxgxgxgxgOg" : "xgxgxgxgxgxgxgxg");
       if (section % 2 == 1)
         sh.Grid(kChPerc, bar, odd ? "......h..x....h." : "..h.....h..x....", kConga, 0.8,
@@ -321,7 +329,9 @@ void BassBar(Sheet& sh, Bass style, const Chord& chord, int bar, int section) {
   for (const BassNote& n : BassRiff(chord.quality, variant)) {
     // The figures shared by every chord use the minor seventh; a major chord has its own.
     const int interval = chord.quality == Quality::Major && n.interval == 10 ? 11 : n.interval;
-    sh.Play(kChBass, Sheet::Row(bar, n.step), Transpose(root, interval), kBass, n.volume, n.length);
+    // Notes an octave up and above are popped, the rest thumbed.
+    const std::uint8_t instrument = interval >= 12 && n.volume >= 40 ? kPop : kBass;
+    sh.Play(kChBass, Sheet::Row(bar, n.step), Transpose(root, interval), instrument, n.volume, n.length);
   }
 }
 
@@ -475,13 +485,39 @@ const Phrase kPhraseB2 = {
     {3, 12, "D-5", 2, 48}, {3, 14, "D#5", 2, 50},
 };
 
+const Phrase kSolo1 = {
+    {0, 0, "E-5", 1, 50}, {0, 1, "G-5", 1, 46}, {0, 2, "A-5", 1, 50}, {0, 3, "A#5", 1, 44},
+    {0, 4, "B-5", 4, 58}, {0, 8, "A-5", 1, 46}, {0, 9, "G-5", 1, 46}, {0, 10, "E-5", 2, 50},
+    {0, 12, "D-5", 1, 46}, {0, 13, "E-5", 3, 54},
+    {1, 2, "C#5", 1, 46}, {1, 3, "E-5", 1, 48}, {1, 4, "G-5", 2, 52}, {1, 6, "F#5", 4, 56, true},
+    {1, 10, "E-5", 1, 46}, {1, 11, "C#5", 1, 46}, {1, 12, "A-4", 4, 50},
+    {2, 0, "B-4", 1, 46}, {2, 1, "D-5", 1, 48}, {2, 2, "E-5", 1, 50}, {2, 3, "G-5", 1, 52},
+    {2, 4, "B-5", 1, 54}, {2, 5, "D-6", 3, 58}, {2, 8, "B-5", 2, 52}, {2, 10, "A-5", 1, 48},
+    {2, 11, "G-5", 1, 48}, {2, 12, "E-5", 4, 54},
+    {3, 0, "E-5", 1, 48}, {3, 1, "F#5", 1, 48}, {3, 2, "G-5", 2, 52}, {3, 4, "F#5", 2, 50},
+    {3, 6, "E-5", 2, 48}, {3, 8, "C#5", 2, 48}, {3, 10, "B-4", 2, 46}, {3, 12, "A-4", 4, 48},
+};
+
+const Phrase kSolo2 = {
+    {0, 0, "G-5", 6, 58}, {0, 6, "F#5", 1, 48}, {0, 7, "E-5", 1, 48}, {0, 8, "D-5", 1, 48},
+    {0, 9, "E-5", 1, 50}, {0, 10, "G-5", 2, 54}, {0, 12, "A-5", 4, 56, true},
+    {1, 0, "B-5", 2, 58}, {1, 2, "A-5", 1, 50}, {1, 3, "F#5", 1, 50}, {1, 4, "E-5", 2, 52},
+    {1, 6, "C#5", 2, 50}, {1, 8, "E-5", 1, 50}, {1, 9, "F#5", 1, 50}, {1, 10, "A-5", 2, 54},
+    {1, 12, "G-5", 2, 52}, {1, 14, "F#5", 2, 50},
+    {2, 0, "E-5", 4, 54}, {2, 4, "G-5", 2, 52}, {2, 6, "B-5", 4, 58}, {2, 10, "A-5", 1, 50},
+    {2, 11, "G-5", 1, 50}, {2, 12, "E-5", 2, 50}, {2, 14, "G-5", 2, 52},
+    {3, 0, "F#5", 1, 52}, {3, 1, "A-5", 1, 52}, {3, 2, "B-5", 2, 56}, {3, 4, "A-5", 1, 50},
+    {3, 5, "F#5", 1, 50}, {3, 6, "D#5", 2, 52}, {3, 8, "D-5", 1, 48}, {3, 9, "D#5", 3, 54, true},
+    {3, 12, "F#5", 2, 52}, {3, 14, "D#5", 2, 50},
+};
+
 const Phrase kPhraseBreak = {
     {0, 4, "A-4", 2, 40}, {0, 6, "C-5", 2, 42}, {0, 8, "E-5", 8, 46},
     {1, 4, "G-4", 2, 40}, {1, 6, "B-4", 2, 42}, {1, 8, "D-5", 8, 46},
 };
 
 void WriteSection(Pattern& pattern, const Section& s, int index) {
-  Sheet sh(pattern);
+  Sheet sh(pattern, 0x5EED0000u + static_cast<std::uint32_t>(index));
   for (int row = 0; row < kRows; ++row)
     sh.Effect(kChKick, row, kFxSpeed, row % 2 == 0 ? kLongTicks : kShortTicks);
   for (int bar = 0; bar < kBars; ++bar) {
@@ -533,6 +569,9 @@ std::vector<Section> Arrangement() {
       // the return, busier and higher
       {vamp, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA3, kWithShaker | kWithCrash, F::None},
       {turn, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA4, kWithShaker | kWithHarmony, F::Small},
+      // the lead takes a solo over the clav
+      {vamp, D::GrooveA, B::Groove, K::PianoStabs, &kSolo1, kWithClav | kWithShaker | kWithCrash, F::None},
+      {turn, D::GrooveA, B::Groove, K::PianoStabs, &kSolo2, kWithClav | kWithShaker, F::Big},
       {vamp, D::GrooveA, B::Groove, K::PianoStabs, nullptr, kWithClav | kWithHorns | kWithShaker | kWithCrash, F::None},
       {turn, D::GrooveA, B::Groove, K::PianoStabs, &kPhraseA2, kWithClav | kWithShaker | kWithHarmony, F::Big},
   };
@@ -548,7 +587,7 @@ Module ComposeNorvexSong() {
   m.bpm = kTempo;
   m.linearFrequencies = true;
   m.instruments = {Kick(), Snare(), ClosedHat(), OpenHat(), Clap(), Tom(), Conga(), Shaker(), Crash(),
-                   SlapBass(), ElectricPiano(), Organ(), Lead(), Clav(), Brass()};
+                   SlapBass(), ElectricPiano(), Organ(), Lead(), Clav(), Brass(), PopBass()};
   for (std::size_t i = 0; i < m.instruments.size(); ++i)
     for (Sample& s : m.instruments[i].samples) s.volume = kMix[i + 1];
   const std::vector<Section> sections = Arrangement();

@@ -21,6 +21,7 @@ Instrument Crash();
 // decay is part of the sample; the volume envelope only holds the note and releases it
 // quickly on a key-off.
 Instrument SlapBass();
+Instrument PopBass();
 Instrument ElectricPiano();
 Instrument Organ();
 Instrument Lead();

@@ -47,36 +47,62 @@ double Rolloff(double hz, double corner) {
 
 }  // namespace
 
-// A plucked string near the bridge: bright thumb attack that darkens, then a round tone.
-Instrument SlapBass() {
+namespace {
+
+// A bass string struck with the thumb or snapped by a finger: the strike is bright and
+// darkens, the level sinks to a held tone, a noise burst gives the hit its body.
+struct BassVoice {
+  const char* name;
+  double pluckPosition;  // along the string: nearer the bridge is brighter
+  double brightSeconds;  // how long the attack's brightness takes to fade
+  double brightCorner;   // extra filter opening at the strike, Hz
+  double heldLevel;      // level once the attack is over
+  double decaySeconds;
+  double hitHz;          // centre of the strike noise
+  double hitLevel;
+};
+
+Instrument PluckedBass(const BassVoice& voice) {
   constexpr int kPeriod = 535;  // about E-2
   constexpr int kHarmonics = 60;
   const double hz = kSampleRate / kPeriod;
-  const int attack = Frames(1.1);
+  const int attack = Frames(voice.decaySeconds);
+  const int hitFrames = Frames(0.02);
   const std::vector<double> table = SineTable(kPeriod);
   std::vector<double> pluck(kHarmonics + 1);
-  for (int k = 1; k <= kHarmonics; ++k) pluck[k] = std::fabs(std::sin(kPi * k * 0.16)) / k;
+  for (int k = 1; k <= kHarmonics; ++k) pluck[k] = std::fabs(std::sin(kPi * k * voice.pluckPosition)) / k;
   Noise noise(909);
-  Biquad thump = Biquad::LowPass(1800, 0.8);
+  Biquad hit = Biquad::BandPass(voice.hitHz, 0.7);
   std::vector<double> amps(kHarmonics + 1);
-  int ampsFrame = -1;
-  Sample s = LoopedTone("slap bass", kPeriod, attack, 2, 0.92, [&](int frame, int phase) {
+  int ampsKey = -1;
+  Sample s = LoopedTone(voice.name, kPeriod, attack, 2, 0.92, [&](int frame, int phase) {
     // Harmonic weights move slowly: refresh them every 32 frames during the attack.
     const int key = std::min(frame, attack) / 32;
-    if (key != ampsFrame) {
-      ampsFrame = key;
+    if (key != ampsKey) {
+      ampsKey = key;
       const int f = key * 32;
-      const double bright = Settle(f, Frames(0.35), 6.0);
-      const double corner = 520.0 + 5200.0 * bright;
-      const double level = 0.42 + 0.58 * Settle(f, attack, 3.2);
+      const double corner = 520.0 + voice.brightCorner * Settle(f, Frames(voice.brightSeconds), 6.0);
+      const double level = voice.heldLevel + (1.0 - voice.heldLevel) * Settle(f, attack, 3.2);
       for (int k = 1; k <= kHarmonics; ++k) amps[k] = level * pluck[k] * Rolloff(k * hz, corner);
     }
     double v = 0;
     for (int k = 1; k <= kHarmonics; ++k) v += amps[k] * table[(static_cast<long>(k) * phase) % kPeriod];
-    if (frame < Frames(0.02)) v += 0.35 * thump.Process(noise.Next()) * (1.0 - frame / (0.02 * kSampleRate));
+    if (frame < hitFrames)
+      v += voice.hitLevel * hit.Process(noise.Next()) * (1.0 - static_cast<double>(frame) / hitFrames);
     return v;
   });
-  return Wrap("slap bass", std::move(s), 128, 64, 2);
+  return Wrap(voice.name, std::move(s), 128, 64, 2);
+}
+
+}  // namespace
+
+Instrument SlapBass() {
+  return PluckedBass({"slap bass", 0.16, 0.35, 5200.0, 0.42, 1.1, 900.0, 0.5});
+}
+
+// The popped octave notes: snapped near the bridge, brighter and quicker to fade.
+Instrument PopBass() {
+  return PluckedBass({"pop bass", 0.07, 0.18, 7500.0, 0.3, 0.7, 2600.0, 0.7});
 }
 
 // Two-operator FM: a bell-like tine at the strike, settling into a warm, slowly fading tone.
