@@ -147,23 +147,38 @@ Instrument Organ() {
   return ins;
 }
 
-// Between a saw and a square, its filter opening on the attack; vibrato fades in.
-Instrument Lead() {
-  constexpr int kPeriod = 100;  // about A-4
-  constexpr int kHarmonics = 20;
-  const double hz = kSampleRate / kPeriod;
+namespace {
+
+// Between a saw and a square, its filter opening on the attack. `harmonics` keeps every
+// partial below the output's Nyquist frequency on the highest note the sample plays.
+Sample LeadSample(const char* name, int period, int harmonics) {
+  const double hz = kSampleRate / period;
   const int attack = Frames(0.3);
-  const std::vector<double> table = SineTable(kPeriod);
-  Sample s = LoopedTone("lead", kPeriod, attack, 1, 0.9, [&](int frame, int phase) {
+  const std::vector<double> table = SineTable(period);
+  return LoopedTone(name, period, attack, 1, 0.9, [&](int frame, int phase) {
     const double corner = 2300.0 + 5000.0 * Settle(frame, attack, 4.0);
     double v = 0;
-    for (int k = 1; k <= kHarmonics; ++k) {
+    for (int k = 1; k <= harmonics; ++k) {
       const double shape = (k % 2 ? 1.0 : 0.5) / k;
-      v += shape * Rolloff(k * hz, corner) * table[(static_cast<long>(k) * phase) % kPeriod];
+      v += shape * Rolloff(k * hz, corner) * table[(static_cast<long>(k) * phase) % period];
     }
     return v * std::min(1.0, frame / 80.0) * (0.85 + 0.15 * Settle(frame, attack, 3.0));
   });
-  Instrument ins = Wrap("lead", std::move(s), 140, 64, 3);
+}
+
+}  // namespace
+
+// Two samples: the tune's top notes get one made an octave higher with fewer partials, so
+// that playing it faster does not fold partials back into audible whistles. Vibrato
+// fades in on held notes.
+Instrument Lead() {
+  constexpr int kFirstHighNote = 72;  // B-5
+  Instrument ins = Wrap("lead", LeadSample("lead", 100, 20), 140, 64, 3);
+  Sample high = LeadSample("lead high", 50, 10);
+  high.panning = ins.samples[0].panning;
+  high.volume = ins.samples[0].volume;
+  ins.samples.push_back(std::move(high));
+  for (std::size_t n = kFirstHighNote - 1; n < ins.noteSample.size(); ++n) ins.noteSample[n] = 1;
   ins.vibratoType = 0;
   ins.vibratoSweep = 48;
   ins.vibratoDepth = 5;
@@ -171,10 +186,11 @@ Instrument Lead() {
   return ins;
 }
 
-// A narrow-pulse pluck that snaps bright and dies away fast.
+// A narrow-pulse pluck that snaps bright and dies away fast. It plays up to D-6, so its
+// partials stop near 7 kHz.
 Instrument Clav() {
-  constexpr int kPeriod = 200;
-  constexpr int kHarmonics = 36;
+  constexpr int kPeriod = 100;
+  constexpr int kHarmonics = 16;
   const double hz = kSampleRate / kPeriod;
   const int attack = Frames(0.7);
   const std::vector<double> table = SineTable(kPeriod);
@@ -195,8 +211,8 @@ namespace norvex::xm {
 
 // A brassy saw: it swells in over a few milliseconds with a bright blare, then settles.
 Instrument Brass() {
-  constexpr int kPeriod = 200;
-  constexpr int kHarmonics = 34;
+  constexpr int kPeriod = 100;
+  constexpr int kHarmonics = 16;
   const double hz = kSampleRate / kPeriod;
   const int attack = Frames(0.25);
   const std::vector<double> table = SineTable(kPeriod);
