@@ -132,6 +132,62 @@ TEST(SongSamples, LoopSeamsAreAsSmoothAsTheLoop) {
   EXPECT_GT(looped, 0);
 }
 
+// Share of `n` frames' energy that lies above the output's Nyquist frequency when they
+// are played back at `rate`: the partials a player folds back into the audible range as
+// whistles. A whole loop is exactly periodic; other stretches get a Hann window.
+double FoldedShare(const std::int16_t* frames, std::size_t n, double rate, bool periodic) {
+  std::vector<double> x(n);
+  for (std::size_t i = 0; i < n; ++i)
+    x[i] = frames[i] * (periodic ? 1.0 : 0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / double(n)));
+  double total = 0, folded = 0;
+  for (std::size_t bin = 1; bin <= n / 2; ++bin) {
+    double re = 0, im = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double a = 2.0 * kPi * double(bin * i % n) / double(n);
+      re += x[i] * std::cos(a);
+      im -= x[i] * std::sin(a);
+    }
+    const double energy = re * re + im * im;
+    total += energy;
+    if (bin * rate / n > kRate / 2.0) folded += energy;
+  }
+  return total > 0 ? folded / total : 0.0;
+}
+
+// The sample rate at which a player plays `s` for pattern note `note`.
+double PlaybackRate(const Sample& s, int note) {
+  return 8363.0 * std::pow(2.0, (note - 49 + s.relativeNote + s.finetune / 128.0) / 12.0);
+}
+
+TEST(SongSamples, HighestNotesStayBelowNyquist) {
+  const Module song = ComposeNorvexSong();
+  // The highest note each instrument plays, following instruments through glides.
+  std::vector<int> highest(song.instruments.size() + 1, 0);
+  for (const Pattern& p : song.patterns) {
+    std::vector<int> current(p.channels, 0);
+    for (int row = 0; row < p.rows; ++row) {
+      for (int ch = 0; ch < p.channels; ++ch) {
+        const Cell& c = p.At(row, ch);
+        if (c.instrument) current[ch] = c.instrument;
+        if (c.note && c.note < kKeyOff && current[ch]) highest[current[ch]] = std::max(highest[current[ch]], int(c.note));
+      }
+    }
+  }
+  for (std::size_t i = 0; i < song.instruments.size(); ++i) {
+    const Instrument& ins = song.instruments[i];
+    const int note = highest[i + 1];
+    if (note == 0) continue;
+    const Sample& s = ins.samples[ins.noteSample[note - 1]];
+    if (s.loop == LoopType::None) continue;
+    const double rate = PlaybackRate(s, note);
+    constexpr std::size_t kAttack = 1024;  // the brightest moment of a struck sound
+    EXPECT_LT(FoldedShare(&s.data[0], std::min(kAttack, s.data.size()), rate, false), 1e-4)
+        << ins.name << " strikes note " << note;
+    EXPECT_LT(FoldedShare(&s.data[s.loopStart], s.loopLength, rate, true), 1e-4)
+        << ins.name << " holds note " << note;
+  }
+}
+
 // Frequency of a rendered tone from its rising zero crossings, left channel.
 double MeasureHz(const std::vector<std::int16_t>& pcm, std::size_t skipFrames) {
   int crossings = 0;

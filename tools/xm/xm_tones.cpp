@@ -73,6 +73,8 @@ Instrument PluckedBass(const BassVoice& voice) {
   for (int k = 1; k <= kHarmonics; ++k) pluck[k] = std::fabs(std::sin(kPi * k * voice.pluckPosition)) / k;
   Noise noise(909);
   Biquad hit = Biquad::BandPass(voice.hitHz, 0.7);
+  // Pops play an octave up: keep the strike's noise low enough to survive that.
+  Biquad hitTop = Biquad::LowPass(5000, 0.7), hitTop2 = Biquad::LowPass(5000, 0.7);
   std::vector<double> amps(kHarmonics + 1);
   int ampsKey = -1;
   Sample s = LoopedTone(voice.name, kPeriod, attack, 2, 0.92, [&](int frame, int phase) {
@@ -88,7 +90,8 @@ Instrument PluckedBass(const BassVoice& voice) {
     double v = 0;
     for (int k = 1; k <= kHarmonics; ++k) v += amps[k] * table[(static_cast<long>(k) * phase) % kPeriod];
     if (frame < hitFrames)
-      v += voice.hitLevel * hit.Process(noise.Next()) * (1.0 - static_cast<double>(frame) / hitFrames);
+      v += voice.hitLevel * hitTop2.Process(hitTop.Process(hit.Process(noise.Next()))) *
+           (1.0 - static_cast<double>(frame) / hitFrames);
     return v;
   });
   return Wrap(voice.name, std::move(s), 128, 64, 2);
