@@ -363,14 +363,18 @@ void KeysBar(Sheet& sh, Keys style, const Chord& chord, const Chord* previous, c
     case Keys::OrganPad: hits = &kPad; instrument = kOrgan; pad = true; break;
   }
   const int channels[3] = {kChKeys1, kChKeys2, kChKeys3};
+  static const std::uint8_t kVoicePan[3] = {0x58, 0x80, 0xA8};
   const bool tiedIn = pad && previous == &chord;
   const bool tiedOut = pad && next == &chord;
   for (const Hit& h : *hits) {
     for (int v = 0; v < 3; ++v) {
       const int row = Sheet::Row(bar, h.step);
-      if (!tiedIn)
+      if (!tiedIn) {
         sh.Play(channels[v], row, NoteOf(chord.voicing[v]), instrument, h.volume - 2 * v,
                 tiedOut ? 0 : h.length);
+        // The chord's voices spread across the stereo field, low on the left.
+        if (style != Keys::PianoPad) sh.Effect(channels[v], row, kFxPan, kVoicePan[v]);
+      }
       else if (!tiedOut)
         sh.Release(channels[v], std::min(row + h.length, kRows - 1));
     }
