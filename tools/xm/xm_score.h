@@ -35,7 +35,7 @@ inline constexpr std::uint16_t kTempo = 104;
 
 // The mix: each instrument's level (by Ins), scaling every note it plays, so that the
 // whole band stays below full scale.
-inline constexpr int kMix[] = {0, 60, 54, 34, 30, 40, 44, 36, 24, 30, 56, 34, 30, 40, 30, 30, 50};
+inline constexpr int kMix[] = {0, 56, 54, 44, 36, 40, 44, 36, 30, 30, 52, 34, 30, 40, 30, 30, 48};
 
 inline constexpr std::uint8_t kFxPorta = 0x03;
 inline constexpr std::uint8_t kFxTremolo = 0x07;
