@@ -28,7 +28,8 @@ std::int32_t DecodeRawImage(Image& image, const std::uint8_t* data, std::size_t 
 // nothing filled) when the file cannot be opened.
 constexpr std::size_t kTgaHeaderBytes = 18;
 bool ReadTgaImage(Image& image, const char* path);
-void DecodeTgaImage(Image& image, const std::uint8_t* data, std::size_t size);
+void DecodeTgaImage(Image& image, const std::uint8_t* data, std::size_t size,
+                    std::int32_t maxSide = kMaxImageSide);
 
 // BMP through the platform's loader: 3-byte RGB rows in file order. None when the file
 // cannot be opened or is not a BMP the platform reads.

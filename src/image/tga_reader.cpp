@@ -23,11 +23,11 @@ TgaHeader ParseHeader(const std::uint8_t* header)
 
 // Sets the size fields and returns the number of pixel bytes to read, or 0 for a
 // picture that stays empty (unsupported depth, negative or oversized dimensions).
-std::size_t PrepareImage(Image& image, const TgaHeader& h)
+std::size_t PrepareImage(Image& image, const TgaHeader& h, std::int32_t maxSide)
 {
     image.formatDetail = static_cast<std::uint32_t>(h.depth);
     const bool usable = (h.depth == 24 || h.depth == 32) && h.width >= 0 && h.height >= 0 &&
-                        h.width <= kMaxImageSide && h.height <= kMaxImageSide;
+                        h.width <= maxSide && h.height <= maxSide;
     image.width = usable ? h.width : 0;
     image.height = usable ? h.height : 0;
     image.pixels.clear();
@@ -44,12 +44,12 @@ void SwapRedBlue(Image& image)
 
 }  // namespace
 
-void DecodeTgaImage(Image& image, const std::uint8_t* data, std::size_t size)
+void DecodeTgaImage(Image& image, const std::uint8_t* data, std::size_t size, std::int32_t maxSide)
 {
     std::uint8_t header[kTgaHeaderBytes];
     for (std::size_t i = 0; i < kTgaHeaderBytes; ++i)
         header[i] = i < size ? data[i] : 255;
-    const std::size_t need = PrepareImage(image, ParseHeader(header));
+    const std::size_t need = PrepareImage(image, ParseHeader(header), maxSide);
     image.pixels.assign(need, 255);
     for (std::size_t i = 0; i < need && kTgaHeaderBytes + i < size; ++i)
         image.pixels[i] = data[kTgaHeaderBytes + i];
@@ -65,7 +65,7 @@ bool ReadTgaImage(Image& image, const char* path)
     const std::size_t got = std::fread(header, 1, sizeof header, file);
     for (std::size_t i = got; i < kTgaHeaderBytes; ++i)
         header[i] = 255;
-    const std::size_t need = PrepareImage(image, ParseHeader(header));
+    const std::size_t need = PrepareImage(image, ParseHeader(header), kMaxImageSide);
     image.pixels.assign(need, 255);
     if (need > 0 && got == kTgaHeaderBytes)
         std::fread(image.pixels.data(), 1, need, file);
