@@ -324,6 +324,25 @@ int ClampTruncate(double v)
 
 }  // namespace
 
+void ReferenceInverseDctToSamples(const float* in, std::uint8_t* samples)
+{
+    float block[64];
+    std::memcpy(block, in, sizeof block);
+    for (int j = 0; j < 8; ++j) InverseDct1D(block + j, 8);
+    for (int i = 0; i < 8; ++i) InverseDct1D(block + i * 8, 1);
+    for (int n = 0; n < 64; ++n) {
+        const int sample = (Truncate(block[n]) >> 3) + 128;
+        samples[n] = static_cast<std::uint8_t>(sample < 0 ? 0 : (sample > 255 ? 255 : sample));
+    }
+}
+
+void ReferenceYCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb)
+{
+    rgb[0] = static_cast<std::uint8_t>(ClampTruncate(y + 1.402 * (cr - 128)));
+    rgb[1] = static_cast<std::uint8_t>(ClampTruncate(y - 0.34414 * (cb - 128) - 0.71414 * (cr - 128)));
+    rgb[2] = static_cast<std::uint8_t>(ClampTruncate(y + 1.772 * (cb - 128)));
+}
+
 ReferencePicture ReferenceDecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide)
 {
     static State s;
@@ -343,10 +362,7 @@ ReferencePicture ReferenceDecodeJpeg(const std::uint8_t* data, std::size_t size,
         if (s.componentCount == 1) {
             px[1] = px[2] = px[0];
         } else {
-            const int y = px[0], cb = px[1], cr = px[2];
-            px[0] = static_cast<std::uint8_t>(ClampTruncate(y + 1.402 * (cr - 128)));
-            px[1] = static_cast<std::uint8_t>(ClampTruncate(y - 0.34414 * (cb - 128) - 0.71414 * (cr - 128)));
-            px[2] = static_cast<std::uint8_t>(ClampTruncate(y + 1.772 * (cb - 128)));
+            ReferenceYCbCrToRgb(px[0], px[1], px[2], px);
         }
         px[3] = 255;
     }

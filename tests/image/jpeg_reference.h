@@ -14,3 +14,9 @@ struct ReferencePicture {
 // One bit per call, a linear search per Huffman symbol, scalar floating point
 // throughout: the definition of the decoder's output.
 ReferencePicture ReferenceDecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide);
+
+// The inverse DCT and sample store of one dequantised block (natural order).
+void ReferenceInverseDctToSamples(const float* block, std::uint8_t* samples);
+
+// The colour conversion of one pixel, in double precision.
+void ReferenceYCbCrToRgb(int y, int cb, int cr, std::uint8_t* rgb);
