@@ -173,7 +173,7 @@ TEST_P(BmpReaderTest, RowsComeInFileOrderAsRgb)
         for (int x = 0; x < width; ++x)
             ppm.insert(ppm.end(), {static_cast<std::uint8_t>(x * 12), static_cast<std::uint8_t>(y * 100),
                                    static_cast<std::uint8_t>(200 - x * 5)});
-    const std::string source = WriteFile("bmp_source.ppm", ppm);
+    const std::string source = WriteFile("bmp_source" + std::to_string(depth) + ".ppm", ppm);
     const std::string bmp = TempPath("depth" + std::to_string(depth) + ".bmp");
     const std::string options = depth == 8    ? "-type palette BMP3:"
                                 : depth == 24 ? "-type truecolor BMP3:"
