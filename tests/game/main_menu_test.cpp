@@ -70,6 +70,13 @@ TEST_F(MainMenuTest, EnterCarriesOutTheSelectedItem)
     EXPECT_EQ(Flow.Screen, Highscores);
     EXPECT_EQ(Flow.AppPhase, Running);
 
+    Flow.Screen = MainMenu;
+    Menu.MenuSelection = 0.0f;
+    Play.Score = 4321;
+    FrameWith({KeyEnter});
+    EXPECT_EQ(Flow.Screen, Playing);
+    EXPECT_EQ(Play.Score, 0);
+
     // Quit: the next call shuts down, ends the loop and draws nothing.
     Flow.Screen = MainMenu;
     Menu.MenuSelection = 2.0f;
