@@ -12,7 +12,7 @@ PACKAGES := cmake g++ make pkg-config clang libclang-rt-14-dev \
 	xvfb xauth xdotool imagemagick libjpeg-turbo-progs xmp openmpt123 sox \
 	libstb-dev lib3ds-dev assimp-utils valgrind
 
-.PHONY: all deps configure build play test bench clean
+.PHONY: all deps configure build play test bench clean windows windows-deps
 
 all: build
 
@@ -41,13 +41,31 @@ build: configure
 play: build
 	cd $(BUILD)/game && ./norvex
 
-test: build
+test: build windows
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
 	@set -e; for b in $$(find $(BUILD)/bench -maxdepth 3 -type f -perm -u+x -name 'bench_*' | sort); do \
 		echo "== $$b"; $$b; \
 	done
+
+# The Windows build: norvex.exe cross-compiled with mingw-w64 against a static libxmp
+# built from Debian's source package, packaged with the data the native build staged.
+# Wine and the X tools run its smoke test.
+WINDOWS_BUILD := $(BUILD)/windows
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth xdotool
+
+windows-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WINDOWS_PACKAGES)"
+
+windows: build windows-deps
+	JOBS=$(JOBS) cmake/mingw-libxmp.sh $(WINDOWS_BUILD)/libxmp
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+		-DNORVEX_XMP_PREFIX=$(abspath $(WINDOWS_BUILD))/libxmp/prefix \
+		-DNORVEX_HOST_GAME_DIR=$(abspath $(BUILD))/game \
+		-DNORVEX_PACKAGE_ZIP=$(abspath $(BUILD))/norvex-windows.zip
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target norvex-windows-zip
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,44 @@
+# NorvexWindows.cmake: the Windows build (cross-compiled with mingw-w64): the game on
+# the Win32 backend and its zip package. No tests, tools or benchmarks: those run on
+# the build machine, and so does the data builder, whose staged output
+# (NORVEX_HOST_GAME_DIR, the native build's game directory) goes into the package.
+
+set(NORVEX_XMP_PREFIX "" CACHE PATH "Where a static mingw build of libxmp is installed")
+set(NORVEX_HOST_GAME_DIR "" CACHE PATH "The native build's staged game directory (its data is packaged)")
+
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+find_library(GLU_LIBRARY glu32 REQUIRED)
+
+set(XMP_INCLUDE_DIR ${NORVEX_XMP_PREFIX}/include)
+set(XMP_LIBRARY ${NORVEX_XMP_PREFIX}/lib/libxmp.a)
+if(NOT EXISTS ${XMP_INCLUDE_DIR}/xmp.h OR NOT EXISTS ${XMP_LIBRARY})
+  message(FATAL_ERROR "No static mingw libxmp under NORVEX_XMP_PREFIX='${NORVEX_XMP_PREFIX}' "
+                      "(cmake/mingw-libxmp.sh builds one; `make windows` does it all)")
+endif()
+add_library(norvex_xmp STATIC IMPORTED)
+set_target_properties(norvex_xmp PROPERTIES
+  IMPORTED_LOCATION ${XMP_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${XMP_INCLUDE_DIR}
+  # A static libxmp: without this its header declares every function dllimport.
+  INTERFACE_COMPILE_DEFINITIONS BUILDING_STATIC)
+
+set(NORVEX_GAME_DIR ${CMAKE_BINARY_DIR}/game)
+file(MAKE_DIRECTORY ${NORVEX_GAME_DIR})
+
+add_subdirectory(src)
+
+# norvex-windows.zip: norvex.exe beside the data and the music, in one "norvex" folder.
+set(package_dir ${CMAKE_BINARY_DIR}/package/norvex)
+set(NORVEX_PACKAGE_ZIP ${CMAKE_BINARY_DIR}/norvex-windows.zip CACHE FILEPATH "Where the package is written")
+set(package_zip ${NORVEX_PACKAGE_ZIP})
+add_custom_target(norvex-windows-zip
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/package ${package_zip}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${package_dir}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:norvex> ${package_dir}/norvex.exe
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${NORVEX_HOST_GAME_DIR} -DDEST=${package_dir}
+          -P ${CMAKE_CURRENT_LIST_DIR}/NorvexCopyGameData.cmake
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package
+          ${CMAKE_COMMAND} -E tar cf ${package_zip} --format=zip norvex
+  DEPENDS norvex
+  COMMENT "Packaging ${package_zip}"
+  VERBATIM)

@@ -1,0 +1,195 @@
+// waveout_music.cpp: the music calls on Windows: libxmp renders, waveOut plays.
+//
+// A mixer thread keeps a few buffers queued on the wave device, refilling each one as
+// the device hands it back (CALLBACK_EVENT). The song being played is shared with that
+// thread under a mutex; everything else belongs to the game's thread.
+#include "app/platform.h"
+#include "app/win32/win32_shell.h"
+
+#include <mmsystem.h>
+#include <xmp.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct Song {
+    xmp_context context = nullptr;
+};
+
+namespace {
+
+constexpr int BufferCount = 4;
+constexpr int FramesPerBuffer = 2048;  // about 46 ms each at 44100 Hz
+constexpr int BytesPerFrame = 4;       // signed 16-bit stereo
+
+struct WaveBuffer {
+    WAVEHDR header{};
+    std::vector<std::uint8_t> bytes;
+};
+
+struct MusicState {
+    HWAVEOUT device = nullptr;
+    HANDLE bufferDone = nullptr;
+    int rate = 0;
+    std::array<WaveBuffer, BufferCount> buffers;
+    std::thread mixer;
+    std::mutex lock;     // guards playing and quit
+    Song* playing = nullptr;
+    bool quit = false;
+};
+MusicState Music;
+
+// Fills one buffer with the next stretch of the song, or silence.
+void Render(WaveBuffer& buffer)
+{
+    const int length = static_cast<int>(buffer.bytes.size());
+    std::lock_guard<std::mutex> guard(Music.lock);
+    // Loop count 0: the module starts over at its end, for ever.
+    if (!Music.playing || xmp_play_buffer(Music.playing->context, buffer.bytes.data(), length, 0) != 0)
+        std::memset(buffer.bytes.data(), 0, buffer.bytes.size());
+}
+
+void MixerThread()
+{
+    for (WaveBuffer& buffer : Music.buffers) {
+        Render(buffer);
+        waveOutWrite(Music.device, &buffer.header, sizeof(WAVEHDR));
+    }
+    for (;;) {
+        WaitForSingleObject(Music.bufferDone, INFINITE);
+        {
+            std::lock_guard<std::mutex> guard(Music.lock);
+            if (Music.quit)
+                return;
+        }
+        for (WaveBuffer& buffer : Music.buffers) {
+            if (!(buffer.header.dwFlags & WHDR_DONE))
+                continue;
+            buffer.header.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
+            Render(buffer);
+            waveOutWrite(Music.device, &buffer.header, sizeof(WAVEHDR));
+        }
+    }
+}
+
+void EndPlayer()
+{
+    if (Music.playing) {
+        xmp_end_player(Music.playing->context);
+        Music.playing = nullptr;
+    }
+}
+
+}  // namespace
+
+// The channel count and flags only matter to the sound library the game was written
+// for; libxmp mixes every channel a module has.
+bool MusicInit(int mixRate, int, unsigned)
+{
+    if (Music.device)
+        return true;
+    if (mixRate <= 0)
+        return false;
+
+    WAVEFORMATEX format;
+    std::memset(&format, 0, sizeof format);
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 2;
+    format.nSamplesPerSec = static_cast<DWORD>(mixRate);
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = BytesPerFrame;
+    format.nAvgBytesPerSec = format.nSamplesPerSec * BytesPerFrame;
+
+    Music.bufferDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (!Music.bufferDone)
+        return false;
+    HWAVEOUT device = nullptr;
+    if (waveOutOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(Music.bufferDone), 0,
+                    CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+        CloseHandle(Music.bufferDone);
+        Music.bufferDone = nullptr;
+        return false;
+    }
+    Music.device = device;
+    Music.rate = mixRate;
+    Music.quit = false;
+    for (WaveBuffer& buffer : Music.buffers) {
+        buffer.bytes.assign(static_cast<std::size_t>(FramesPerBuffer) * BytesPerFrame, 0);
+        std::memset(&buffer.header, 0, sizeof buffer.header);
+        buffer.header.lpData = reinterpret_cast<LPSTR>(buffer.bytes.data());
+        buffer.header.dwBufferLength = static_cast<DWORD>(buffer.bytes.size());
+        waveOutPrepareHeader(Music.device, &buffer.header, sizeof(WAVEHDR));
+    }
+    Music.mixer = std::thread(MixerThread);
+    return true;
+}
+
+Song* MusicLoadSong(const char* path)
+{
+    if (!Music.device || !path)
+        return nullptr;
+    xmp_context context = xmp_create_context();
+    if (!context)
+        return nullptr;
+    if (xmp_load_module(context, const_cast<char*>(path)) != 0) {
+        xmp_free_context(context);
+        return nullptr;
+    }
+    Song* song = new Song;
+    song->context = context;
+    return song;
+}
+
+void MusicPlaySong(Song* song)
+{
+    if (!song || !Music.device)
+        return;
+    std::lock_guard<std::mutex> guard(Music.lock);
+    EndPlayer();
+    if (xmp_start_player(song->context, Music.rate, 0) == 0)
+        Music.playing = song;
+}
+
+void MusicStopSong(Song* song)
+{
+    if (!song || !Music.device)
+        return;
+    std::lock_guard<std::mutex> guard(Music.lock);
+    if (Music.playing == song)
+        EndPlayer();
+}
+
+void MusicFreeSong(Song* song)
+{
+    if (!song)
+        return;
+    MusicStopSong(song);
+    xmp_release_module(song->context);
+    xmp_free_context(song->context);
+    delete song;
+}
+
+void MusicClose()
+{
+    if (!Music.device)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(Music.lock);
+        EndPlayer();
+        Music.quit = true;
+    }
+    SetEvent(Music.bufferDone);
+    if (Music.mixer.joinable())
+        Music.mixer.join();
+    waveOutReset(Music.device);
+    for (WaveBuffer& buffer : Music.buffers)
+        waveOutUnprepareHeader(Music.device, &buffer.header, sizeof(WAVEHDR));
+    waveOutClose(Music.device);
+    CloseHandle(Music.bufferDone);
+    Music.device = nullptr;
+    Music.bufferDone = nullptr;
+}

@@ -1,0 +1,100 @@
+// win32_main.cpp: WinMain and the paced message loop that drives RunFrame.
+#include "app/platform.h"
+#include "app/win32/win32_shell.h"
+#include "game/flow.h"
+
+#include <mmsystem.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The shortest time between the starts of two frames. The head moves a fixed distance
+// per frame and FrameStep 1.0 means 30 ms, so the game is tuned for this pace.
+constexpr std::uint64_t FramePeriodUs = 30000;
+
+std::uint64_t MonotonicMicroseconds()
+{
+    static const std::uint64_t frequency = [] {
+        LARGE_INTEGER value;
+        QueryPerformanceFrequency(&value);
+        return static_cast<std::uint64_t>(value.QuadPart);
+    }();
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    const auto ticks = static_cast<std::uint64_t>(counter.QuadPart);
+    return ticks / frequency * 1000000u + ticks % frequency * 1000000u / frequency;
+}
+
+// Tests that drive the game from outside set NORVEX_READY_FILE; the file appears once
+// the first drawn frame has been presented.
+void WriteReadyFile()
+{
+    const char* path = std::getenv("NORVEX_READY_FILE");
+    if (!path || !*path)
+        return;
+    if (std::FILE* file = std::fopen(path, "w")) {
+        std::fputs("ready\n", file);
+        std::fclose(file);
+    }
+}
+
+struct LoopState {
+    bool started = false;
+    std::uint64_t lastStartUs = 0;
+    unsigned framesRun = 0;
+};
+
+}  // namespace
+
+// One message per iteration; a frame only when the queue is empty and the frame
+// period has passed since the last one started. Between frames the thread sleeps until
+// a message arrives or the next frame is due. A late frame starts the next period
+// afresh instead of bursting to catch up.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    // Millisecond timer resolution, so timeGetTime and the sleeps below are exact.
+    timeBeginPeriod(1);
+
+    MSG message;
+    // Gives the thread its message queue before any window exists.
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+
+    int exitCode = 0;
+    LoopState loop;
+    while (Shell.LoopRunning) {
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                Shell.LoopRunning = false;
+                exitCode = static_cast<int>(message.wParam);
+                break;
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+            continue;
+        }
+
+        const std::uint64_t now = MonotonicMicroseconds();
+        if (loop.started && now - loop.lastStartUs < FramePeriodUs) {
+            // Whole milliseconds, at least one, so the loop never spins on a remainder.
+            const std::uint64_t remainingUs = FramePeriodUs - (now - loop.lastStartUs);
+            const DWORD timeoutMs = remainingUs < 1000 ? 1 : static_cast<DWORD>(remainingUs / 1000);
+            MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            continue;
+        }
+        loop.started = true;
+        loop.lastStartUs = now;
+
+        RunFrame();
+        if (Win32Shell.deviceContext)
+            SwapBuffers(Win32Shell.deviceContext);
+        // The first call only loads; the second is the first frame with a picture.
+        if (++loop.framesRun == 2)
+            WriteReadyFile();
+    }
+
+    timeEndPeriod(1);
+    return exitCode;
+}

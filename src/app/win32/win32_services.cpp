@@ -1,0 +1,23 @@
+// win32_services.cpp: the clock, the note box and BMP loading on Windows.
+#include "app/bmp_reader.h"
+#include "app/platform.h"
+#include "app/win32/win32_shell.h"
+
+#include <mmsystem.h>
+
+std::uint32_t ReadClockMs()
+{
+    return static_cast<std::uint32_t>(timeGetTime());
+}
+
+void ShowNote(const char* text, const char* caption)
+{
+    MessageBoxA(Win32Shell.window, text ? text : "", caption ? caption : "", MB_OK);
+}
+
+// Windows has no BMP loader the game could call, so it uses our own reader; like the
+// other backends it fails silently.
+bool LoadBmpFile(const char* path, PlatformBitmap& out)
+{
+    return ReadBmpFile(path, out);
+}

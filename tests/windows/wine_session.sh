@@ -1,0 +1,77 @@
+#!/bin/sh
+# wine_session.sh WORK: the inside of the Wine smoke test, run within xvfb-run.
+# WORK holds the unpacked game in norvex/; the environment is set by wine_smoke.sh.
+set -eu
+
+work=$1
+game=$work/norvex
+log() { echo "wine_smoke: $*"; }
+fail() { echo "wine_smoke: FAIL: $*" >&2; exit 1; }
+
+log "making the Wine prefix"
+wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$work/wineboot.log")"
+# A crash must end the process, not wait on a dialog nobody will click.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+wineserver -w
+
+ready=$work/ready
+export NORVEX_READY_FILE="$ready"
+cd "$game"
+log "starting norvex.exe"
+wine norvex.exe >"$work/norvex.log" 2>&1 &
+pid=$!
+
+waited=0
+while [ ! -f "$ready" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "norvex.exe ended before its first frame: $(cat "$work/norvex.log")"
+    [ "$waited" -lt 1200 ] || fail "no first frame after 120 s"
+    sleep 0.1
+    waited=$((waited + 1))
+done
+log "first frame after $((waited / 10)) s"
+
+window=$(xdotool search --sync --name '^norvex$' | head -n 1)
+[ -n "$window" ] || fail "no window titled norvex"
+xdotool windowfocus --sync "$window"
+
+# Keys are held for a few frames: the game polls its key table once per frame, so a
+# press released before the next frame would never be seen.
+press() {
+    xdotool keydown "$1"
+    sleep 0.2
+    xdotool keyup "$1"
+    sleep 0.3
+}
+
+sleep 1
+import -window root "$work/menu.png"
+# Fraction of the picture that is lit at all, and that is the selected item's yellow.
+lit=$(convert "$work/menu.png" -colorspace gray -threshold 8% -format '%[fx:mean]' info:)
+yellow=$(convert "$work/menu.png" -fuzz 25% -fill black +opaque '#ffff00' \
+    -fill white -opaque '#ffff00' -colorspace gray -format '%[fx:mean]' info:)
+log "menu screenshot: lit $lit, yellow $yellow"
+awk -v v="$lit" 'BEGIN { exit !(v > 0.01) }' || fail "the menu screenshot is blank"
+awk -v v="$yellow" 'BEGIN { exit !(v > 0.0005) }' || fail "no yellow menu item in the screenshot"
+
+press Return   # start a game
+sleep 1
+press Escape   # end it: the highscore screen
+sleep 0.5
+press Escape   # back to the menu
+sleep 0.5
+press Down
+press Down
+press Return   # quit
+
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "norvex.exe exited with status $status: $(cat "$work/norvex.log")"
+log "norvex.exe quit with status 0"
+
+if [ -f "$game/funkyshit.xm" ]; then
+    [ -s "$work/sound.raw" ] || fail "the wave device never played anything"
+    # Any non-zero sample: the song was rendered, not just silence.
+    od -An -v -tx1 "$work/sound.raw" | tr -d ' 0\n' | head -c 1 | grep -q . ||
+        fail "only silence reached the wave device"
+    log "music played ($(wc -c <"$work/sound.raw") bytes)"
+fi

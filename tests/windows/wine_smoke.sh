@@ -1,0 +1,42 @@
+#!/bin/sh
+# wine_smoke.sh PACKAGE.zip: the Windows build, started under Wine in a virtual X
+# server, must show its menu, take keys, start a game, go back, and quit with status 0.
+#
+# Everything happens in a fresh temporary directory (Wine prefix, home, game copy), so
+# the run depends on nothing left over by an earlier one.
+set -eu
+
+package=${1:?usage: wine_smoke.sh norvex-windows.zip}
+[ -f "$package" ] || { echo "wine_smoke: no $package (make windows builds it)" >&2; exit 1; }
+package=$(cd "$(dirname "$package")" && pwd)/$(basename "$package")
+here=$(cd "$(dirname "$0")" && pwd)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/norvex-wine.XXXXXX")
+cleanup() {
+    WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+mkdir -p "$work/home"
+(cd "$work" && cmake -E tar xf "$package")
+[ -f "$work/norvex/norvex.exe" ] || { echo "wine_smoke: the package holds no norvex/norvex.exe" >&2; exit 1; }
+
+export HOME="$work/home"
+export WINEPREFIX="$work/prefix"
+export WINEDEBUG=-all
+# No Mono or Gecko installer prompts while the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine plays through ALSA: send the sound to a file, so the wave device opens without a
+# sound card and the test can tell that music was played.
+cat > "$HOME/.asoundrc" <<ASOUND
+pcm.!default {
+    type file
+    slave.pcm "null"
+    file "$work/sound.raw"
+    format "raw"
+}
+ASOUND
+
+timeout -k 10 "${NORVEX_WINE_TIMEOUT:-300}" \
+    xvfb-run -a -s "-screen 0 640x480x24" "$here/wine_session.sh" "$work"
