@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -28,18 +29,58 @@ std::uint64_t MonotonicMicroseconds()
     return ticks / frequency * 1000000u + ticks % frequency * 1000000u / frequency;
 }
 
-// Tests that drive the game from outside set NORVEX_READY_FILE; the file appears once
-// the first drawn frame has been presented.
+// NORVEX_READY_FILE names a file that is written, holding the process id, once the first
+// running frame has been shown. End-to-end tests wait for it before they send keys.
 void WriteReadyFile()
 {
     const char* path = std::getenv("NORVEX_READY_FILE");
     if (!path || !*path)
         return;
-    if (std::FILE* file = std::fopen(path, "w")) {
-        std::fputs("ready\n", file);
+    // Written aside and moved into place, so a reader never sees a half-written file.
+    const std::string partial = std::string(path) + ".partial";
+    if (std::FILE* file = std::fopen(partial.c_str(), "w")) {
+        std::fprintf(file, "%lu\n", static_cast<unsigned long>(GetCurrentProcessId()));
         std::fclose(file);
+        MoveFileExA(partial.c_str(), path, MOVEFILE_REPLACE_EXISTING);
     }
 }
+
+// Sleeps until the next frame is due or a message arrives. A high-resolution waitable
+// timer wakes the thread on time to well under a millisecond; where the system has none,
+// a plain timer or, failing that, a whole-millisecond timeout does.
+class FrameWait {
+public:
+    FrameWait()
+    {
+        // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION (Windows 10 1803 and later).
+        constexpr DWORD HighResolution = 0x00000002;
+        timer_ = CreateWaitableTimerExW(nullptr, nullptr, HighResolution, TIMER_ALL_ACCESS);
+        if (!timer_)
+            timer_ = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    }
+    ~FrameWait()
+    {
+        if (timer_)
+            CloseHandle(timer_);
+    }
+    FrameWait(const FrameWait&) = delete;
+    FrameWait& operator=(const FrameWait&) = delete;
+
+    void Wait(std::uint64_t remainingUs)
+    {
+        LARGE_INTEGER due;
+        due.QuadPart = -static_cast<LONGLONG>(remainingUs * 10);  // relative, 100 ns units
+        if (timer_ && SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
+            MsgWaitForMultipleObjectsEx(1, &timer_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            return;
+        }
+        const DWORD timeoutMs = remainingUs < 1000 ? 1 : static_cast<DWORD>(remainingUs / 1000);
+        MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+
+private:
+    HANDLE timer_ = nullptr;
+};
 
 struct LoopState {
     bool started = false;
@@ -64,6 +105,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
     int exitCode = 0;
     LoopState loop;
+    FrameWait wait;
     while (Shell.LoopRunning) {
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
@@ -78,10 +120,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
         const std::uint64_t now = MonotonicMicroseconds();
         if (loop.started && now - loop.lastStartUs < FramePeriodUs) {
-            // Whole milliseconds, at least one, so the loop never spins on a remainder.
-            const std::uint64_t remainingUs = FramePeriodUs - (now - loop.lastStartUs);
-            const DWORD timeoutMs = remainingUs < 1000 ? 1 : static_cast<DWORD>(remainingUs / 1000);
-            MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            wait.Wait(FramePeriodUs - (now - loop.lastStartUs));
             continue;
         }
         loop.started = true;
