@@ -3,7 +3,18 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -77,6 +88,51 @@ std::int32_t ParseScore(const DataLine& line)
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
+#ifdef _WIN32
+// Windows has no FIFOs to block on, no permission bits for the new file to copy, and a
+// rename that will not replace an existing file: these stand in for the POSIX calls.
+std::FILE* OpenRegularFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    return std::fopen(path.c_str(), "rb");
+}
+
+bool Exists(const char* path)
+{
+    struct stat st {};
+    return ::stat(path, &st) == 0;
+}
+
+int NewFileMode(const std::string&)
+{
+    return 0;
+}
+
+int SetFileMode(int, int)
+{
+    return 0;
+}
+
+int SyncFile(int fd)
+{
+    return ::_commit(fd);
+}
+
+int ReplaceTableFile(const std::string& from, const std::string& to)
+{
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    errno = EACCES;
+    return -1;
+}
+
+void SyncDirectoryOf(const std::string&)
+{
+    // MOVEFILE_WRITE_THROUGH has already made the replacement durable.
+}
+#else
 // Opens a regular file for reading without blocking on a FIFO or device in its place.
 std::FILE* OpenRegularFile(const std::string& path)
 {
@@ -97,6 +153,38 @@ std::FILE* OpenRegularFile(const std::string& path)
     return file;
 }
 
+bool Exists(const char* path)
+{
+    struct stat st {};
+    return ::lstat(path, &st) == 0;
+}
+
+// The new file takes the old one's permissions, or those a plain create would give.
+int NewFileMode(const std::string& path)
+{
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        return static_cast<int>(old.st_mode & 07777);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<int>(0666 & ~mask);
+}
+
+int SetFileMode(int fd, int mode)
+{
+    return ::fchmod(fd, static_cast<mode_t>(mode));
+}
+
+int SyncFile(int fd)
+{
+    return ::fsync(fd);
+}
+
+int ReplaceTableFile(const std::string& from, const std::string& to)
+{
+    return ::rename(from.c_str(), to.c_str());
+}
+
 std::string DirectoryOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -107,16 +195,21 @@ std::string DirectoryOf(const std::string& path)
     return path.substr(0, slash);
 }
 
+// Makes a rename itself durable; the table is already in place if this fails.
+void SyncDirectoryOf(const std::string& path)
+{
+    const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+#endif
+
 bool IsDirectory(const char* path)
 {
     struct stat st {};
     return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool Exists(const char* path)
-{
-    struct stat st {};
-    return ::lstat(path, &st) == 0;
 }
 
 // A name line must read back as the same name: an empty line would be skipped as blank and
@@ -171,16 +264,7 @@ void ReadHighscoreTable(const std::string& path, HighscoreTable& table)
 
 bool WriteHighscoreTable(const std::string& path, const HighscoreTable& table)
 {
-    // The new file takes the old one's permissions, or those a plain create would give.
-    mode_t mode = 0;
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
+    const int mode = NewFileMode(path);
 
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
@@ -199,13 +283,13 @@ bool WriteHighscoreTable(const std::string& path, const HighscoreTable& table)
 
     int error = 0;
     const char* step = nullptr;
-    if (::fchmod(fd, mode) != 0) {
+    if (SetFileMode(fd, mode) != 0) {
         error = errno;
         step = "setting the permissions of";
     } else if (!WriteTableLines(file, table) || std::fflush(file) != 0) {
         error = errno;
         step = "writing";
-    } else if (::fsync(fd) != 0) {
+    } else if (SyncFile(fd) != 0) {
         error = errno;
         step = "syncing";
     }
@@ -213,7 +297,7 @@ bool WriteHighscoreTable(const std::string& path, const HighscoreTable& table)
         error = errno;
         step = "closing";
     }
-    if (step == nullptr && ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (step == nullptr && ReplaceTableFile(temp, path) != 0) {
         error = errno;
         step = "replacing";
     }
@@ -223,12 +307,7 @@ bool WriteHighscoreTable(const std::string& path, const HighscoreTable& table)
         return false;
     }
 
-    // Make the rename itself durable; the table is already in place if this fails.
-    const int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    SyncDirectoryOf(path);
     return true;
 }
 

@@ -45,10 +45,12 @@ press() {
 
 sleep 1
 import -window root "$work/menu.png"
+# NORVEX_SMOKE_SHOTS=dir keeps the screenshot for a look at a failure.
+[ -z "${NORVEX_SMOKE_SHOTS:-}" ] || cp "$work/menu.png" "$NORVEX_SMOKE_SHOTS/wine-menu.png"
 # Fraction of the picture that is lit at all, and that is the selected item's yellow.
 lit=$(convert "$work/menu.png" -colorspace gray -threshold 8% -format '%[fx:mean]' info:)
-yellow=$(convert "$work/menu.png" -fuzz 25% -fill black +opaque '#ffff00' \
-    -fill white -opaque '#ffff00' -colorspace gray -format '%[fx:mean]' info:)
+yellow=$(convert "$work/menu.png" -channel R -fx 'r > 0.7 && g > 0.7 && b < r - 0.25' \
+    -separate -format '%[fx:mean]' info:)
 log "menu screenshot: lit $lit, yellow $yellow"
 awk -v v="$lit" 'BEGIN { exit !(v > 0.01) }' || fail "the menu screenshot is blank"
 awk -v v="$yellow" 'BEGIN { exit !(v > 0.0005) }' || fail "no yellow menu item in the screenshot"
