@@ -53,7 +53,10 @@ bench: build
 # built from Debian's source package, packaged with the data the native build staged.
 # Wine and the X tools run its smoke test.
 WINDOWS_BUILD := $(BUILD)/windows
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth xdotool
+# Wine only recommends the X and GL libraries its display driver loads; name them.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth xdotool \
+	libgl1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxxf86vm1 libxrender1 \
+	libxcomposite1 libxfixes3
 
 windows-deps:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(WINDOWS_PACKAGES)"

@@ -57,6 +57,12 @@ awk -v v="$yellow" 'BEGIN { exit !(v > 0.0005) }' || fail "no yellow menu item i
 
 press Return   # start a game
 sleep 1
+import -window root "$work/play.png"
+[ -z "${NORVEX_SMOKE_SHOTS:-}" ] || cp "$work/play.png" "$NORVEX_SMOKE_SHOTS/wine-play.png"
+# The keys reach the game: the picture is no longer the menu.
+changed=$(compare -metric AE -fuzz 5% "$work/menu.png" "$work/play.png" null: 2>&1 || true)
+log "pixels changed after Enter: $changed"
+awk -v v="$changed" 'BEGIN { exit !(v + 0 > 640 * 480 / 20) }' || fail "Enter did not leave the menu"
 press Escape   # end it: the highscore screen
 sleep 0.5
 press Escape   # back to the menu
