@@ -155,17 +155,23 @@ bool FontCellOf(char c, FontCell& cell)
 Raster MakeFontPicture(const std::string& fontFile)
 {
     Typeface type(fontFile);
-    // The printer draws square glyph boxes and the screen stretches them 4:3, so the type
-    // is drawn condensed to come out in its own proportions.
-    type.SetSize(21, 27);
-    const float baselineInCell = 22.5f;  // leaves room for ascenders above and tails below
+    // The printer advances 0.7 of a cell between letters, so letters are drawn as wide
+    // as that allows: a square em (the screen's 4:3 stretch then gives bold, extended
+    // type), with the widest letters squeezed until their ink fits the advance.
+    const int em = 28, widest = 22;
+    const float baselineInCell = 23.0f;  // leaves room for ascenders above and tails below
 
     Mask mask(256, 256);
     const std::string characters = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (char c : characters) {
         FontCell cell{};
         FontCellOf(c, cell);
-        const Typeface::Glyph g = type.Render(c);
+        type.SetSize(em, em);
+        Typeface::Glyph g = type.Render(c);
+        if (g.width > widest) {
+            type.SetSize(em * widest / g.width, em);
+            g = type.Render(c);
+        }
         // Centre the ink of every glyph in its cell: the printer advances in fixed steps.
         const float inkCentre = g.left + g.width / 2.0f;
         const int pen = static_cast<int>(std::lround(cell.left + cell.size / 2 - inkCentre));
@@ -200,41 +206,79 @@ Raster MakeTitlePicture(const std::string& fontFile)
             out.At(x, y) = c;
         }
 
-    // A snake winding down the right edge. Its curve repeats every 256 rows so that it
-    // crosses the quarters' top and bottom edges at the same place.
+    // A snake winding down the right edge towards an apple. Its curve repeats every 256
+    // rows so that it crosses the quarters' top and bottom edges at the same place.
     auto curveX = [](float y) { return 440.0f + 34.0f * std::sin(y / 256.0f * 2 * kPi); };
-    const float bodyRadius = 22;
-    for (int y = 0; y < size; ++y)
+    auto skin = [](float across, float along, float radius) {
+        const float t = across / radius;  // -1..1 across the body
+        const float round = std::sqrt(std::max(0.0f, 1 - t * t));
+        const float diamond = std::fabs(t) * 2.2f + std::fabs(std::fmod(along + 1000.0f, 44.0f) - 22) / 16;
+        Rgb c = Mix(FromHex(0x2F7F36), FromHex(0x6CC85A), round);
+        if (diamond < 1.2f) c = Mix(c, FromHex(0xF0CC48), 1.0f - SmoothStep(0.9f, 1.2f, diamond));
+        if (diamond < 0.9f) c = Mix(c, FromHex(0x163A1C), 1.0f - SmoothStep(0.65f, 0.9f, diamond));
+        return c * (0.5f + 0.75f * round);
+    };
+    const float bodyRadius = 22, bodyEnd = 345;
+    for (int y = 0; y < static_cast<int>(bodyEnd); ++y)
         for (int x = 300; x < size; ++x) {
             const float cx = curveX(y + 0.5f);
             const float slope = 34.0f * 2 * kPi / 256.0f * std::cos((y + 0.5f) / 256.0f * 2 * kPi);
-            const float across = (x + 0.5f - cx) / std::sqrt(1 + slope * slope);  // distance across the body
-            const float r = bodyRadius * (y > 330 ? std::max(0.0f, (400.0f - y) / 70.0f) : 1.0f);
-            if (r <= 0 || std::fabs(across) > r + 1) continue;
-            const float t = across / r;  // -1..1 across
-            const float round = std::sqrt(std::max(0.0f, 1 - t * t));
-            const float diamond = std::fabs(t) * 2.2f + std::fabs(std::fmod(y + 1000.0f, 44.0f) - 22) / 16;
-            Rgb c = Mix(FromHex(0x2F7F36), FromHex(0x58B04A), round);
-            if (diamond < 1.2f) c = Mix(c, FromHex(0xE8C040), 1.0f - SmoothStep(0.9f, 1.2f, diamond));
-            if (diamond < 0.9f) c = Mix(c, FromHex(0x163A1C), 1.0f - SmoothStep(0.65f, 0.9f, diamond));
-            c = c * (0.45f + 0.75f * round);
-            const float edge = Clamp01(r + 1 - std::fabs(across));
-            out.At(x, y) = Mix(out.At(x, y), c, edge);
+            const float across = (x + 0.5f - cx) / std::sqrt(1 + slope * slope);
+            if (std::fabs(across) > bodyRadius + 1) continue;
+            const float edge = Clamp01(bodyRadius + 1 - std::fabs(across));
+            out.At(x, y) = Mix(out.At(x, y), skin(across, static_cast<float>(y), bodyRadius), edge);
         }
-    // An apple beside it.
+    // The head at the end of the body, turned down and left to the apple.
+    const float hx = curveX(bodyEnd) - 4, hy = bodyEnd + 2;
+    const float dx = -0.78f, dy = 0.62f;  // where the snout points
+    const float apple[2] = {hx + dx * 78, hy + dy * 78};
+    for (int y = static_cast<int>(hy) - 45; y < static_cast<int>(hy) + 45; ++y)
+        for (int x = static_cast<int>(hx) - 45; x < static_cast<int>(hx) + 45; ++x) {
+            const float px = x + 0.5f - hx, py = y + 0.5f - hy;
+            const float along = px * dx + py * dy, across = -px * dy + py * dx;
+            // Wider behind the eyes, tapering to the snout.
+            const float halfWidth = 25.0f * std::sqrt(Clamp01(1 - std::pow(std::max(0.0f, along) / 36.0f, 2))) *
+                                    (along < 0 ? std::sqrt(Clamp01(1 - along * along / (30.0f * 30.0f))) : 1.0f);
+            if (halfWidth <= 0.5f || std::fabs(across) > halfWidth + 1) continue;
+            const float t = across / std::max(halfWidth, 1.0f);
+            const float round = std::sqrt(std::max(0.0f, 1 - t * t));
+            Rgb c = Mix(FromHex(0x2F7F36), FromHex(0x6CC85A), round);
+            // A dark crown mark between the eyes, rimmed in yellow.
+            const float crown = std::fabs(t) * 2.6f + std::fabs(along + 6.0f) / 12.0f;
+            if (crown < 1.2f) c = Mix(c, FromHex(0xF0CC48), 1.0f - SmoothStep(0.95f, 1.2f, crown));
+            if (crown < 0.95f) c = Mix(c, FromHex(0x163A1C), 1.0f - SmoothStep(0.75f, 0.95f, crown));
+            c = c * (0.5f + 0.75f * round);
+            out.At(x, y) = Mix(out.At(x, y), c, Clamp01(halfWidth + 1 - std::fabs(across)));
+        }
+    for (float side : {-1.0f, 1.0f}) {
+        const float ex = hx + dx * 12 - dy * 13 * side, ey = hy + dy * 12 + dx * 13 * side;
+        out.Disc(ex, ey, 6.0f, FromHex(0xF4D03F));
+        out.Disc(ex + dx * 1.5f, ey + dy * 1.5f, 2.5f, FromHex(0x050505));
+    }
+    // The tongue, forked, flicking at the apple.
+    for (float s = 0; s < 26; s += 0.25f) {
+        const float tx = hx + dx * (36 + s), ty = hy + dy * (36 + s);
+        if (s < 18) {
+            out.Disc(tx, ty, 1.6f, FromHex(0xD0202A));
+        } else {
+            const float spread = (s - 18) * 0.6f;
+            out.Disc(tx - dy * spread, ty + dx * spread, 1.3f, FromHex(0xD0202A));
+            out.Disc(tx + dy * spread, ty - dx * spread, 1.3f, FromHex(0xD0202A));
+        }
+    }
     {
-        const float ax = 372, ay = 300, ar = 18;
-        for (int y = 270; y < 330; ++y)
-            for (int x = 340; x < 400; ++x) {
-                const float d = std::hypot((x + 0.5f - ax) * 1.0f, y + 0.5f - ay) / ar;
+        const float ax = apple[0], ay = apple[1], ar = 17;
+        for (int y = static_cast<int>(ay - ar) - 3; y < static_cast<int>(ay + ar) + 3; ++y)
+            for (int x = static_cast<int>(ax - ar) - 3; x < static_cast<int>(ax + ar) + 3; ++x) {
+                const float d = std::hypot((x + 0.5f - ax) * 0.95f, y + 0.5f - ay) / ar;
                 if (d > 1.05f) continue;
-                Rgb c = FromHex(0xC8261C) * (1.2f - 0.6f * d);
+                Rgb c = FromHex(0xD8301E) * (1.25f - 0.6f * d);
                 const float glint = std::hypot(x + 0.5f - (ax - 6), y + 0.5f - (ay - 7)) / 5;
-                c = Mix(c, Rgb{1, 0.9f, 0.8f}, Clamp01(1 - glint) * 0.8f);
+                c = Mix(c, Rgb{1, 0.95f, 0.85f}, Clamp01(1 - glint) * 0.85f);
                 out.At(x, y) = Mix(out.At(x, y), c, Clamp01((1.05f - d) * 20));
             }
-        out.Disc(ax + 2, ay - ar - 4, 2.2f, FromHex(0x5A3A1C));
-        out.Disc(ax + 9, ay - ar - 4, 5.0f, FromHex(0x3C8A2A));
+        out.Disc(ax + 1, ay - ar - 3, 2.2f, FromHex(0x6A4422));
+        out.Disc(ax + 8, ay - ar - 4, 5.0f, FromHex(0x4CA03A));
     }
 
     // The name across the bottom, split between "nor" and "vex" at the picture's middle
@@ -252,24 +296,32 @@ Raster MakeTitlePicture(const std::string& fontFile)
         }
         return pen;
     };
-    auto wordWidth = [&](const std::string& word) {
-        float w = 0;
-        for (char c : word) w += type.Render(c).advance;
-        return w;
+    // Ink extents of a word set from pen position 0: where its first and last ink lie.
+    auto inkSpan = [&](const std::string& word, float& first, float& last) {
+        float pen = 0;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            const Typeface::Glyph g = type.Render(word[i]);
+            if (i == 0) first = pen + g.left;
+            last = pen + g.left + g.width;
+            pen += g.advance;
+        }
     };
-    const float gap = 18;
-    stampWord("nor", size / 2.0f - gap / 2 - wordWidth("nor"));
-    stampWord("vex", size / 2.0f + gap / 2);
+    const float halfGap = 7;  // about the space between letters within a word
+    float first = 0, last = 0;
+    inkSpan("nor", first, last);
+    stampWord("nor", size / 2.0f - halfGap - last);
+    inkSpan("vex", first, last);
+    stampWord("vex", size / 2.0f + halfGap - first);
 
     const Mask outline = letters.Grown(5.0f);
     const Mask glow = letters.Grown(6.0f).Blurred(8);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             Rgb c = out.At(x, y);
-            c = c + FromHex(0x4CC060) * (glow.At(x, y) * 0.5f);
+            c = c + FromHex(0x5CE070) * (glow.At(x, y) * 0.6f);
             c = Mix(c, FromHex(0x08140C), outline.At(x, y));
             const float fy = Clamp01((y - 380.0f) / 100.0f);
-            Rgb fill = Mix(FromHex(0xF8F080), FromHex(0x3AA848), fy);
+            Rgb fill = Mix(FromHex(0xFFFFB0), FromHex(0x58D060), fy);
             // Scales in the letters, and a highlight along their upper part.
             const float gy = y / 9.0f;
             const int row = static_cast<int>(gy);

@@ -1,4 +1,4 @@
-// main.cpp: norvex-databuild, which writes the game's data into a game directory.
+// databuild_main.cpp: norvex-databuild, which writes the game's data into a game directory.
 //
 //     norvex-databuild [--font FILE] GAMEDIR
 //
