@@ -12,7 +12,7 @@ PACKAGES := cmake g++ make pkg-config clang libclang-rt-14-dev \
 	xvfb xauth xdotool imagemagick libjpeg-turbo-progs xmp openmpt123 sox \
 	libstb-dev lib3ds-dev assimp-utils valgrind
 
-.PHONY: all deps configure build play test bench clean windows windows-deps
+.PHONY: all deps configure build play test bench screenshots clean windows windows-deps
 
 all: build
 
@@ -69,6 +69,10 @@ windows: build windows-deps
 		-DNORVEX_HOST_GAME_DIR=$(abspath $(BUILD))/game \
 		-DNORVEX_PACKAGE_ZIP=$(abspath $(BUILD))/norvex-windows.zip
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target norvex-windows-zip
+
+# Pictures of the menu, a game and the highscore table in $(BUILD)/screenshots/.
+screenshots: build
+	tools/databuild/screenshots.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

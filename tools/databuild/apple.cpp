@@ -1,4 +1,5 @@
 // apple.cpp: the apple, centred on its origin so that it tumbles in place.
+#include <algorithm>
 #include <cmath>
 
 #include "atlas.h"
@@ -25,7 +26,7 @@ tds::Scene BuildApple()
 
     const Vec3 base{1.0f, 14.5f, 0};
     auto leafPoint = [&](float s, float t) {
-        const float length = 13.0f, width = 4.6f * std::pow(std::sin(3.1415927f * s), 0.7f);
+        const float length = 13.0f, width = 4.6f * std::pow(std::max(0.0f, std::sin(3.1415927f * s)), 0.7f);
         const float across = (2 * t - 1) * width;
         // Along +x and rising, curling down towards the tip, cupped across.
         return base + Vec3{s * length, s * 5.0f - s * s * 4.0f + std::fabs(across) * 0.25f, across};

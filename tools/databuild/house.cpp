@@ -97,7 +97,7 @@ tds::Scene BuildHouse()
         MakeMaterial("vase3", 210, 210, 210, "vase3.jpg"),
         MakeMaterial("mask", 128, 128, 128, ""),
         MakeMaterial("chrome", 255, 255, 255, "chrome.jpg"),
-        MakeMaterial("sunlight", 255, 226, 170, "sunpatch.jpg"),
+        MakeMaterial("daylight", 255, 240, 210, "daylight.jpg"),
     };
 
     std::vector<Mesh> meshes;
@@ -143,19 +143,20 @@ tds::Scene BuildHouse()
     AddFloorGrid(mask, -40, -40, 40, 40, kFloorY - 20, 1, 1, 1.0f / 80.0f);
     meshes.push_back(mask);
 
-    meshes.push_back(ChromeBalls());
 
-    // Sunlight from the far wall's windows on the floor, added on (blended), slanting in.
-    Mesh sun{"BLEsunlight", "sunlight", {}, {}, {}};
+    // Daylight glowing in the window panes, added on (blended). Fog adds its white to
+    // anything drawn this way, so the glow keeps to shapes that may look white from afar.
+    Mesh glow{"BLEdaylight", "daylight", {}, {}, {}};
+    const float glowInset = inset + 0.5f;
     for (float x0 : {-250.0f, 80.0f}) {
-        const float y = kFloorY + 0.8f, zNear = kWallNorth - 2, zFar = kWallNorth - 150, shift = 45;
-        const int a = sun.Add({x0 + 140, y, zNear}, {1, 0});
-        const int b = sun.Add({x0, y, zNear}, {0, 0});
-        const int c = sun.Add({x0 + shift, y, zFar}, {0, 1});
-        const int d = sun.Add({x0 + 140 + shift, y, zFar}, {1, 1});
-        sun.Quad(a, d, c, b);  // front up
+        AddPanel(glow, {x0 + 140, 70, kWallNorth - glowInset}, {x0, 70, kWallNorth - glowInset}, 160);
     }
-    meshes.push_back(sun);
+    AddPanel(glow, {kWallWest + glowInset, 70, 330}, {kWallWest + glowInset, 70, 200}, 150);
+    meshes.push_back(glow);
+
+    // Last: the sphere-mapped chrome, so that nothing else in the room is drawn after the
+    // texture coordinate generation it switches on.
+    meshes.push_back(ChromeBalls());
 
     for (const Mesh& m : meshes) scene.objects.push_back(ToObject(m));
     return scene;

@@ -1,6 +1,7 @@
 // preview_main.cpp: norvex-preview, pictures of the game data without playing the game.
 //
 //     norvex-preview GAMEDIR play OUT.png [--frames N] [--left A:B] [--right A:B] [--length L]
+//                    [--camera X,Y,Z,PITCH,YAW]
 //     norvex-preview GAMEDIR menu OUT.png
 //     norvex-preview GAMEDIR scores OUT.png
 //
@@ -42,6 +43,8 @@ struct Options {
     int frames = 120;
     int leftFrom = -1, leftTo = -1, rightFrom = -1, rightTo = -1;
     int length = 10;
+    bool ownCamera = false;
+    float camera[5] = {};  // x, y, z, pitch, yaw
 };
 
 void Background()
@@ -143,7 +146,18 @@ void DrawPlay(const Options& o, std::vector<std::unique_ptr<Model>>& frames, Mod
     CameraPose.y = 200;
     CameraPose.z = cameraZ + 300 * std::cos(cameraHeading * kRadians);
 
+    if (o.ownCamera) {
+        CameraPose.x = o.camera[0];
+        CameraPose.y = o.camera[1];
+        CameraPose.z = o.camera[2];
+        CameraPose.pitch = o.camera[3];
+        CameraPose.yaw = o.camera[4];
+    }
     arena.DrawModel();
+    if (std::getenv("NORVEX_PREVIEW_NO_TEXGEN")) {
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+    }
 
     // Head: idle frames 0 and 1 halfway, then the turn pose by the blend.
     for (const auto& frame : frames)
@@ -209,6 +223,9 @@ int main(int argc, char** argv)
         else if (name == "--length") o.length = std::atoi(argv[i + 1]);
         else if (name == "--left") ParseRange(argv[i + 1], o.leftFrom, o.leftTo);
         else if (name == "--right") ParseRange(argv[i + 1], o.rightFrom, o.rightTo);
+        else if (name == "--camera")
+            o.ownCamera = std::sscanf(argv[i + 1], "%f,%f,%f,%f,%f", &o.camera[0], &o.camera[1], &o.camera[2],
+                                      &o.camera[3], &o.camera[4]) == 5;
     }
     std::filesystem::current_path(argv[1]);
     CreateGameWindow("norvex", 640, 480);

@@ -26,14 +26,16 @@ float Lookup(const std::vector<std::pair<float, float>>& keys, float t)
 // z = -56; t goes from back to front.
 constexpr float kHeadBack = 48.0f, kHeadFront = -56.0f;
 float HeadZ(float t) { return kHeadBack + (kHeadFront - kHeadBack) * t; }
+// Wider and taller than the body (half width 16), and held up, so that the chase camera
+// sees the head stand out above the first segments.
 const std::vector<std::pair<float, float>> kHalfWidth = {
-    {0, 0}, {0.03f, 9}, {0.08f, 13.5f}, {0.15f, 17}, {0.27f, 20}, {0.38f, 21}, {0.52f, 19.5f},
-    {0.66f, 16.5f}, {0.8f, 13}, {0.9f, 10}, {0.96f, 6.5f}, {1, 0}};
+    {0, 0}, {0.03f, 10}, {0.08f, 15}, {0.15f, 19}, {0.27f, 23}, {0.38f, 24}, {0.52f, 22.5f},
+    {0.66f, 19}, {0.8f, 14.5f}, {0.9f, 11}, {0.96f, 7}, {1, 0}};
 const std::vector<std::pair<float, float>> kHalfHeight = {
-    {0, 0}, {0.03f, 7}, {0.08f, 10}, {0.15f, 12}, {0.3f, 13}, {0.45f, 13}, {0.6f, 11},
-    {0.75f, 9}, {0.88f, 7}, {0.96f, 5}, {1, 0}};
+    {0, 0}, {0.03f, 8}, {0.08f, 11}, {0.15f, 13.5f}, {0.3f, 15}, {0.45f, 15}, {0.6f, 12.5f},
+    {0.75f, 10}, {0.88f, 7.5f}, {0.96f, 5}, {1, 0}};
 const std::vector<std::pair<float, float>> kCentreY = {
-    {0, 0}, {0.15f, 1.5f}, {0.4f, 2}, {0.7f, 1}, {0.9f, -1}, {1, -2}};
+    {0, 1}, {0.15f, 3}, {0.4f, 5}, {0.7f, 4}, {0.9f, 1.5f}, {1, 0}};
 
 // The cranium: everything above the lower jaw. u runs around (belly at 0 and 1, the top
 // at 0.5), v along the head within the scales part of the picture.
@@ -69,9 +71,13 @@ void AddJaw(Mesh& mesh)
         },
         [](float s, float t) { return Vec2{s, (0.3f + 0.68f * t) * atlas::kHeadScalesV}; },
         /*flip=*/true);
-    // The upper half of the jaw is the mouth's lining.
-    for (std::size_t i = first; i < mesh.positions.size(); ++i)
-        if (mesh.positions[i].y > -9.5f) mesh.uvs[i] = atlas::kMouthCentre;
+    // The middle of the jaw's upper face is the mouth's lining; its rim stays skin.
+    for (std::size_t i = first; i < mesh.positions.size(); ++i) {
+        const Vec3 p = mesh.positions[i];
+        const float t = (HeadZ(0.3f) - p.z) / (HeadZ(0.3f) - HeadZ(0.98f));
+        const float halfWidth = Lookup(kHalfWidth, 0.3f + 0.68f * t) * 0.88f;
+        if (p.y > -8.0f && std::fabs(p.x) < halfWidth * 0.75f) mesh.uvs[i] = atlas::kMouthCentre;
+    }
 }
 
 // A small sphere whose picture (the eye) looks along `facing`.
@@ -145,8 +151,8 @@ std::vector<Mesh> BuildHeadMeshes(HeadPose pose)
 
     Mesh upper;
     AddCranium(upper);
-    AddEye(upper, {14.5f, 8.5f, -10}, {1, 0.5f, -0.45f}, 5.5f);
-    AddEye(upper, {-14.5f, 8.5f, -10}, {-1, 0.5f, -0.45f}, 5.5f);
+    AddEye(upper, {16.5f, 12.0f, -10}, {1, 0.55f, -0.45f}, 6.5f);
+    AddEye(upper, {-16.5f, 12.0f, -10}, {-1, 0.55f, -0.45f}, 6.5f);
     // The upper head tips up about a hinge behind the eyes, more the further forward.
     const Vec3 hinge{0, -8, 22};
     upper.Transform([&](Vec3 v) {

@@ -125,8 +125,10 @@ Raster MakeWindowTexture()
     return out;
 }
 
-Raster MakeSunPatchTexture()
+Raster MakeDaylightTexture()
 {
+    // The glow over the window: bright in the panes, dark on the frame, so that adding it
+    // lights the glass and leaves the frame as it is.
     const int size = 128;
     Raster out(size, size);
     for (int y = 0; y < size; ++y)
@@ -134,10 +136,9 @@ Raster MakeSunPatchTexture()
             const float fx = (x + 0.5f) / size, fy = (y + 0.5f) / size;
             const float border = std::min(std::min(fx, 1 - fx), std::min(fy, 1 - fy));
             const float cross = std::min(std::fabs(fx - 0.5f), std::fabs(fy - 0.5f));
-            const float light = SmoothStep(0.02f, 0.1f, border) * SmoothStep(0.01f, 0.05f, cross);
-            // Brighter towards the window (v = 0), fading into the room.
-            const float fade = 0.55f + 0.45f * (1.0f - fy);
-            out.At(x, y) = Rgb{1, 1, 1} * (light * fade * 0.5f);
+            const float pane = SmoothStep(0.05f, 0.1f, border) * SmoothStep(0.02f, 0.05f, cross);
+            // Brightest high in the window where the sky is.
+            out.At(x, y) = Rgb{1, 1, 1} * (pane * (0.2f + 0.25f * (1.0f - fy)));
         }
     return out;
 }

@@ -2,6 +2,7 @@
 #include "game_data_check.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -264,6 +265,11 @@ struct Checker {
             for (std::int32_t index : o.faces)
                 if (index < 0 || index >= o.vertexCount) {
                     Problem(where + ": a triangle names a vertex it does not have");
+                    break;
+                }
+            for (float v : o.vertices)
+                if (!std::isfinite(v)) {
+                    Problem(where + ": a vertex is not a number");
                     break;
                 }
             if (o.textured && o.texCoordCount < o.vertexCount)
