@@ -78,8 +78,24 @@ void DrawSegments()
     }
 }
 
+void PlaceApples()
+{
+    for (int i = 0; i < 3; ++i) {
+        Apple& apple = Play.Apples[static_cast<std::size_t>(i)];
+        if (!apple.model)
+            continue;
+        apple.model->SetRotation(PlayScene.AppleSpin[0], PlayScene.AppleSpin[1], 0.0f);
+        apple.model->position = apple.position;
+    }
+    PlayScene.ApplesPlaced = true;
+}
+
 void DrawApples()
 {
+    // Apples are drawn where the previous play frame put them; the very first play
+    // frame has no previous one, so it puts them first.
+    if (!PlayScene.ApplesPlaced)
+        PlaceApples();
     for (int i = 0; i < 3; ++i) {
         if (Model* model = Play.Apples[static_cast<std::size_t>(i)].model.get())
             model->DrawModel();
@@ -91,13 +107,7 @@ void TurnApples()
     const float step = Flow.FrameStep;
     PlayScene.AppleSpin[1] += kAppleSpinY * step;
     PlayScene.AppleSpin[0] += kAppleSpinX * step;
-    for (int i = 0; i < 3; ++i) {
-        Apple& apple = Play.Apples[static_cast<std::size_t>(i)];
-        if (!apple.model)
-            continue;
-        apple.model->SetRotation(PlayScene.AppleSpin[0], PlayScene.AppleSpin[1], 0.0f);
-        apple.model->position = apple.position;
-    }
+    PlaceApples();
 }
 
 void DrawScore()

@@ -25,6 +25,7 @@ struct PlaySceneState {
     std::vector<SegmentPlacement> SegmentPlacements;  // by segment number - 1
     std::vector<float> HeadVertices;  // the blended head shape, drawn in place of the loaded one
     bool HeadBlendWarned = false;
+    bool ApplesPlaced = false;  // the apple models have been given a place once
 };
 extern PlaySceneState PlayScene;
 

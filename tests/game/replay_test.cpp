@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "replay_png.h"
@@ -264,20 +265,39 @@ void SaveTriangle(const std::string& path, float size)
     ASSERT_TRUE(tds::SaveScene(scene, path));
 }
 
+struct RedArea {
+    int pixels = -1;
+    double x = 0, y = 0;  // centre
+};
+
 // Red pixels below the score line at the top.
-int RedPixels(const std::string& path)
+RedArea FindRed(const std::string& path)
 {
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    RedArea red;
     if (!pixels)
-        return -1;
-    int red = 0;
+        return red;
+    red.pixels = 0;
     for (int i = width * height / 4; i < width * height; ++i) {
         const stbi_uc* p = pixels + 3 * i;
-        red += p[0] > p[1] + 60 && p[0] > p[2] + 60;
+        if (p[0] > p[1] + 60 && p[0] > p[2] + 60) {
+            ++red.pixels;
+            red.x += i % width;
+            red.y += i / width;
+        }
+    }
+    if (red.pixels > 0) {
+        red.x /= red.pixels;
+        red.y /= red.pixels;
     }
     stbi_image_free(pixels);
     return red;
+}
+
+int RedPixels(const std::string& path)
+{
+    return FindRed(path).pixels;
 }
 
 // Head frames: a small idle triangle, and a left-turn pose three times as wide. Held
@@ -297,6 +317,55 @@ TEST_F(Replay, TheHeadOnScreenTakesTheTurnPose)
     const int turn = RedPixels(dir_ + "/turn.png");
     EXPECT_GT(idle, 20);
     EXPECT_GT(turn, 6 * idle) << "idle " << idle << ", turn " << turn;  // 9 times the area
+}
+
+// Columns of white on one row of a shot: where the run starts and how long it is.
+std::pair<int, int> WhiteRun(const std::string& path, int row)
+{
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+    if (!pixels)
+        return {-1, 0};
+    int first = -1, count = 0;
+    for (int x = 0; x < width; ++x) {
+        const stbi_uc* p = pixels + 3 * (row * width + x);
+        if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+            first = first < 0 ? x : first;
+            ++count;
+        }
+    }
+    stbi_image_free(pixels);
+    return {first, count};
+}
+
+// Without a font image every glyph is a plain quad, which shows where the digits go:
+// from x = -0.2 in the overlay plane, 0.06 wide and 0.042 apart.
+TEST_F(Replay, ScoreIsPrintedInDecimalAtTheTopLeft)
+{
+    ASSERT_EQ(Run("1 Enter\n17 Left\n17 Right\n5\n", "--shot 39:before.png --shot 40:after.png"), 0) << errors_;
+    ASSERT_EQ(trace_[39].score, 38);
+    ASSERT_EQ(trace_[40].score, 1039);
+    const double pixelsPerUnit = 640.0 / (2.0 * 1.2 * std::tan(22.5 * 3.14159265358979 / 180.0));
+    const auto [start2, width2] = WhiteRun(dir_ + "/before.png", 32);
+    const auto [start4, width4] = WhiteRun(dir_ + "/after.png", 32);
+    EXPECT_NEAR(start2, 320.0 - 0.2 * pixelsPerUnit, 2.0);
+    EXPECT_NEAR(start4, start2, 1.0);
+    EXPECT_NEAR(width2, (0.06 + 0.042) * pixelsPerUnit, 3.0);
+    EXPECT_NEAR(width4, (0.06 + 3 * 0.042) * pixelsPerUnit, 3.0);
+}
+
+// Apples are drawn where the previous frame put them; in the first play frame of the run
+// they already stand at their places rather than at the origin.
+TEST_F(Replay, ApplesShowAtTheirPlacesFromTheFirstPlayFrame)
+{
+    SaveTriangle(dir_ + "/Data/omena.3ds", 12.0f);
+    ASSERT_EQ(Run("1 Enter\n2\n", "--shot 2:first.png --shot 3:second.png"), 0) << errors_;
+    const RedArea first = FindRed(dir_ + "/first.png");
+    const RedArea second = FindRed(dir_ + "/second.png");
+    ASSERT_GT(second.pixels, 50);
+    EXPECT_NEAR(first.pixels, second.pixels, second.pixels / 5);
+    EXPECT_NEAR(first.x, second.x, 10.0);
+    EXPECT_NEAR(first.y, second.y, 10.0);
 }
 
 }  // namespace
