@@ -68,6 +68,8 @@ void Writer::F32(float v)
 
 void Writer::Bytes(const void* data, std::size_t size)
 {
+    if (size == 0)
+        return;
     const auto* p = static_cast<const std::uint8_t*>(data);
     bytes_.insert(bytes_.end(), p, p + size);
 }
@@ -97,7 +99,7 @@ bool Writer::Save(const std::string& path) const
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return false;
-    const bool ok = std::fwrite(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
+    const bool ok = bytes_.empty() || std::fwrite(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
     return std::fclose(f) == 0 && ok;
 }
 
