@@ -75,6 +75,6 @@ srcdir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d | head -n 1)
 # libxmp's makefiles only build inside the source tree.
 cd "$srcdir"
 ./configure --host=$host --prefix="$prefix" --enable-static --disable-shared \
-    CFLAGS="-O2" > configure.log
+    CC=$host-gcc-posix CFLAGS="-O2" > configure.log
 make -j"${JOBS:-2}" > make.log
 make install > install.log

@@ -38,7 +38,7 @@ xdotool windowfocus --sync "$window"
 # press released before the next frame would never be seen.
 press() {
     xdotool keydown "$1"
-    sleep 0.2
+    sleep 0.3
     xdotool keyup "$1"
     sleep 0.3
 }
