@@ -7,7 +7,8 @@
 set -eu
 
 package=${1:?usage: wine_smoke.sh norvex-windows.zip}
-[ -f "$package" ] || { echo "wine_smoke: no $package (make windows builds it)" >&2; exit 1; }
+# `make test` always builds the package first; a plain ctest run without it skips.
+[ -f "$package" ] || { echo "wine_smoke: no $package (make windows builds it); skipped" >&2; exit 77; }
 package=$(cd "$(dirname "$package")" && pwd)/$(basename "$package")
 here=$(cd "$(dirname "$0")" && pwd)
 
