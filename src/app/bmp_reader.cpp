@@ -171,17 +171,27 @@ void PutRgb(std::vector<std::uint8_t>& rgb, std::size_t pixel, Rgb colour)
     rgb[pixel * 3 + 2] = colour.b;
 }
 
-bool DecodeUncompressed(const std::uint8_t* data, std::size_t size, const BmpLayout& layout,
-                        std::vector<std::uint8_t>& rgb)
+std::uint64_t Stride(const BmpLayout& layout)
+{
+    return (static_cast<std::uint64_t>(layout.width) * layout.bitsPerPixel + 31) / 32 * 4;
+}
+
+// Whether the file holds every pixel of an uncompressed picture. The last row's padding
+// may be missing; its pixels may not.
+bool UncompressedPixelsPresent(std::size_t size, const BmpLayout& layout)
+{
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(layout.width) * layout.bitsPerPixel + 7) / 8;
+    const std::uint64_t needed =
+        layout.pixelOffset + (static_cast<std::uint64_t>(layout.height) - 1) * Stride(layout) + rowBytes;
+    return needed <= size;
+}
+
+void DecodeUncompressed(const std::uint8_t* data, const BmpLayout& layout, std::vector<std::uint8_t>& rgb)
 {
     const auto width = static_cast<std::uint64_t>(layout.width);
     const auto height = static_cast<std::uint64_t>(layout.height);
     const unsigned bits = layout.bitsPerPixel;
-    const std::uint64_t rowBytes = (width * bits + 7) / 8;
-    const std::uint64_t stride = (width * bits + 31) / 32 * 4;
-    // The last row's padding may be missing; its pixels may not.
-    if (layout.pixelOffset + (height - 1) * stride + rowBytes > size)
-        return false;
+    const std::uint64_t stride = Stride(layout);
 
     const ChannelMask red(layout.masks[0]), green(layout.masks[1]), blue(layout.masks[2]);
     for (std::uint64_t row = 0; row < height; ++row) {
@@ -212,7 +222,6 @@ bool DecodeUncompressed(const std::uint8_t* data, std::size_t size, const BmpLay
             PutRgb(rgb, first + static_cast<std::size_t>(x), colour);
         }
     }
-    return true;
 }
 
 // RLE8 and RLE4: pairs of (count, value) runs and escapes. Pixels the stream never
@@ -291,12 +300,17 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, PlatformBitmap& out)
     if (!ReadLayout(data, size, layout))
         return false;
 
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(layout.width * layout.height * 3));
-    const bool decoded = layout.compression == CompressionRle8 || layout.compression == CompressionRle4
-                             ? DecodeRunLength(data, size, layout, rgb)
-                             : DecodeUncompressed(data, size, layout, rgb);
-    if (!decoded)
+    const bool runLength = layout.compression == CompressionRle8 || layout.compression == CompressionRle4;
+    // A short file is turned away before the picture's memory is taken.
+    if (!runLength && !UncompressedPixelsPresent(size, layout))
         return false;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(layout.width * layout.height * 3));
+    if (runLength) {
+        if (!DecodeRunLength(data, size, layout, rgb))
+            return false;
+    } else {
+        DecodeUncompressed(data, layout, rgb);
+    }
     out.width = static_cast<int>(layout.width);
     out.height = static_cast<int>(layout.height);
     out.rgb = std::move(rgb);
