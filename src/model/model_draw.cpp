@@ -124,6 +124,12 @@ void MeshObject::DrawMeshObject()
         glEnable(GL_TEXTURE_GEN_T);
         glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
         glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    } else if (DrawsTexCoords(*this) && glIsEnabled(GL_TEXTURE_GEN_S)) {
+        // Generation left on by a sphere-mapped object would replace this object's own
+        // coordinates (and, after it, the text's): every textured model drawn after the
+        // first chrome object would show its picture smeared like a reflection.
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
     }
 
     // Arrays this object does not supply are switched off, so the graphics library never

@@ -228,6 +228,31 @@ TEST_F(ModelDraw, EnvironmentMappedObjectGeneratesCoordinates)
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 
+TEST_F(ModelDraw, TexturedObjectAfterAnEnvironmentMappedOneUsesItsOwnCoordinates)
+{
+    // Left half red, right half blue; the textured square reads only the left half.
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const std::uint8_t texels[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    TextureTable.glNames[0] = name;
+    TextureTable.count = 1;
+    model.materials = {Coloured(1, 1, 1)};
+    model.objects = {Square("ENVball", 0), Square("picture", 0)};
+    model.objects[0].envMapped = true;
+    model.objects[1].textured = true;
+    model.objects[1].texCoordCount = 4;
+    model.objects[1].texCoords = {0.1f, 0.5f, 0.2f, 0.5f, 0.2f, 0.5f, 0.1f, 0.5f};
+    model.DrawModel();
+    EXPECT_EQ(CentrePixel(), (std::array<std::uint8_t, 3>{255, 0, 0}));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T));
+}
+
 TEST_F(ModelDraw, BlendedObjectSetUp)
 {
     struct Case {
