@@ -43,23 +43,57 @@ press() {
     sleep 0.3
 }
 
+shot() {
+    import -window root "$work/$1.png"
+    # NORVEX_SMOKE_SHOTS=dir keeps the screenshots for a look at a failure.
+    [ -z "${NORVEX_SMOKE_SHOTS:-}" ] || cp "$work/$1.png" "$NORVEX_SMOKE_SHOTS/wine-$1.png"
+}
+# Fraction of the picture (or of a band of rows: TOP HEIGHT) in the selected item's yellow.
+yellow() {
+    crop=${2:+-crop 640x$3+0+$2 +repage}
+    # shellcheck disable=SC2086
+    convert "$work/$1.png" $crop -channel R -fx 'r > 0.7 && g > 0.7 && b < r - 0.25' \
+        -separate -format '%[fx:mean]' info:
+}
+# The yellow menu item: 0 "start game", 1 "highscore", 2 "quit" (one text row each,
+# 72 pixels apart from the top), or -1 for none.
+selected_item() {
+    best=-1
+    best_yellow=0.002
+    for item in 0 1 2; do
+        v=$(yellow "$1" $((40 + 72 * item)) 64)
+        if awk -v v="$v" -v b="$best_yellow" 'BEGIN { exit !(v > b) }'; then
+            best=$item
+            best_yellow=$v
+        fi
+    done
+    echo "$best"
+}
+
 sleep 1
-import -window root "$work/menu.png"
-# NORVEX_SMOKE_SHOTS=dir keeps the screenshot for a look at a failure.
-[ -z "${NORVEX_SMOKE_SHOTS:-}" ] || cp "$work/menu.png" "$NORVEX_SMOKE_SHOTS/wine-menu.png"
-# Fraction of the picture that is lit at all, and that is the selected item's yellow.
+shot menu
 lit=$(convert "$work/menu.png" -colorspace gray -threshold 8% -format '%[fx:mean]' info:)
-yellow=$(convert "$work/menu.png" -channel R -fx 'r > 0.7 && g > 0.7 && b < r - 0.25' \
-    -separate -format '%[fx:mean]' info:)
-log "menu screenshot: lit $lit, yellow $yellow"
+log "menu screenshot: lit $lit, yellow $(yellow menu)"
 awk -v v="$lit" 'BEGIN { exit !(v > 0.01) }' || fail "the menu screenshot is blank"
-awk -v v="$yellow" 'BEGIN { exit !(v > 0.0005) }' || fail "no yellow menu item in the screenshot"
+[ "$(selected_item menu)" = 0 ] || fail "the menu does not show \"start game\" in yellow"
+
+# Keys pressed with Alt held are system keys, which the game never records.
+xdotool keydown Alt_L keydown Down
+sleep 0.3
+xdotool keyup Down keyup Alt_L
+sleep 0.3
+shot alt_down
+[ "$(selected_item alt_down)" = 0 ] || fail "Alt+Down moved the menu selection"
+press Down
+shot down
+[ "$(selected_item down)" = 1 ] || fail "Down did not move the selection to \"highscore\""
+press Up
+log "Alt+Down ignored, Down and Up move the selection"
 
 press Return   # start a game
 sleep 1
-import -window root "$work/play.png"
-[ -z "${NORVEX_SMOKE_SHOTS:-}" ] || cp "$work/play.png" "$NORVEX_SMOKE_SHOTS/wine-play.png"
-# The keys reach the game: the picture is no longer the menu.
+shot play
+# The picture is no longer the menu.
 changed=$(compare -metric AE -fuzz 5% "$work/menu.png" "$work/play.png" null: 2>&1 || true)
 log "pixels changed after Enter: $changed"
 awk -v v="$changed" 'BEGIN { exit !(v + 0 > 640 * 480 / 20) }' || fail "Enter did not leave the menu"
