@@ -32,6 +32,7 @@ void OverlayQuad::Draw(float x0, float y0, float x1, float y1)
     } else {
         if (!glIsEnabled(GL_TEXTURE_2D))
             glEnable(GL_TEXTURE_2D);
+        UseOwnTexCoords();
         BindTableTexture(texture);
         // The image's first row (v = 0) runs along y1, the upper edge.
         glBegin(GL_QUADS);

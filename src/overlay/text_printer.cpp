@@ -66,6 +66,14 @@ void BindTableTexture(std::int32_t index)
     glBindTexture(GL_TEXTURE_2D, name);
 }
 
+void UseOwnTexCoords()
+{
+    if (glIsEnabled(GL_TEXTURE_GEN_S))
+        glDisable(GL_TEXTURE_GEN_S);
+    if (glIsEnabled(GL_TEXTURE_GEN_T))
+        glDisable(GL_TEXTURE_GEN_T);
+}
+
 void TextPrinter::SetColour(float r, float g, float b, float a)
 {
     colour[0] = r;
@@ -89,6 +97,9 @@ void TextPrinter::Print(float x, float y, const char* text, float size, float sp
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
+    // After a game the head's environment map has left coordinate generation on; the
+    // glyphs would show scraps of the font instead of their cells.
+    UseOwnTexCoords();
 
     BindTableTexture(fontTexture);
     glColor4f(colour[0], colour[1], colour[2], colour[3]);

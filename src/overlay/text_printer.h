@@ -22,7 +22,8 @@ struct TextPrinter {
     void LoadFont(const char* fileName);
     // (x, y): lower left corner of the first glyph in plane units; glyphs are size * 0.02
     // wide and advance by spacing * that width. Leaves additive blending and texturing
-    // on, depth test and lighting off, and the modelview matrix at the overlay plane.
+    // on, depth test, lighting and texture coordinate generation off, and the modelview
+    // matrix at the overlay plane.
     void Print(float x, float y, const char* text, float size, float spacing);
 };
 extern TextPrinter Printer;
@@ -32,3 +33,7 @@ void BeginOverlay();
 
 // Binds the texture at `index` in TextureTable; an index outside the table binds none.
 void BindTableTexture(std::int32_t index);
+
+// Switches off texture coordinate generation, which environment-mapped models switch on
+// and leave on, so that the overlay's own texture coordinates are used.
+void UseOwnTexCoords();

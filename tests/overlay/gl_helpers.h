@@ -61,3 +61,14 @@ inline WindowRect PlaneRect(float x0, float y0, float x1, float y1)
     const WindowPoint b = PlaneToWindow(x1, y1);
     return {a.x, a.y, b.x, b.y};
 }
+
+// What a game leaves behind: an environment-mapped model switches sphere-map texture
+// coordinate generation on and nothing switches it off.
+inline void LeaveSphereMapOn()
+{
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glNormal3f(0.3f, 0.5f, 0.8f);
+}

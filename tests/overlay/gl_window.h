@@ -11,11 +11,16 @@
 #include "app/platform.h"
 
 // Opens the shared offscreen window (or keeps the open one) and puts the context back in
-// the game's fixed state; false when no GL context could be had.
+// the game's fixed state, undoing what earlier tests switched; false when no GL context
+// could be had.
 inline bool OpenTestWindow()
 {
     CreateGameWindow("norvex", HeadlessWidth, HeadlessHeight);
-    return HeadlessWindowOpen();
+    if (!HeadlessWindowOpen())
+        return false;
+    for (GLenum cap : {GL_BLEND, GL_TEXTURE_2D, GL_DEPTH_TEST, GL_LIGHTING, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T})
+        glDisable(cap);
+    return true;
 }
 
 // The colour buffer as RGBA bytes, bottom row first, so that at(x, y) takes GL window

@@ -58,9 +58,10 @@ protected:
 };
 
 // Grey 0.5 without blending halves the picture and hides what was beneath; the picture's
-// first row lies along the upper edge y1.
+// first row lies along the upper edge y1, also after a game has left sphere mapping on.
 TEST_F(OverlayQuadTest, TexturedQuadShowsThePictureUprightAtItsColour)
 {
+    LeaveSphereMapOn();
     OverlayQuad q = Picture(0.5f, 1.0f, false);
     q.Draw(-0.3f, -0.2f, 0.3f, 0.4f);
     const Pixels p = ReadPixels();
@@ -70,6 +71,8 @@ TEST_F(OverlayQuadTest, TexturedQuadShowsThePictureUprightAtItsColour)
     ExpectRgb(At(p, 0.15f, -0.05f), 127.5, 127.5, 127.5);
     ExpectRgb(At(p, 0.4f, 0.0f), 51, 51, 51);            // outside: untouched
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T));
 }
 
 TEST_F(OverlayQuadTest, BlendedQuadAddsAndSwitchesBlendingOffAfterwards)

@@ -47,6 +47,7 @@ int TexelDistance(int a, int b)
 
 // Every glyph samples its own cell of the font image, right side up: a font whose texels
 // hold their own coordinates (red = column, green = row) shows which texel each pixel took.
+// This holds after a game has left sphere mapping on.
 TEST_F(TextPrinterTest, EveryGlyphShowsItsCellRightSideUp)
 {
     std::vector<std::uint8_t> gradient(256 * 256 * 4);
@@ -76,6 +77,7 @@ TEST_F(TextPrinterTest, EveryGlyphShowsItsCellRightSideUp)
             const char text[2] = {row.chars[column], '\0'};
             SCOPED_TRACE(text);
             ClearTo(0.0f);
+            LeaveSphereMapOn();
             Printer.SetColour(1, 1, 1, 1);
             Printer.Print(x, y, text, size, 1.0f);
             const Pixels pixels = ReadPixels();
@@ -189,7 +191,8 @@ TEST_F(TextPrinterTest, TextAddsItsColourTimesAlphaToWhatIsBeneath)
 }
 
 // Print leaves the state the screens rely on, even for an empty text: additive blending
-// and texturing on, depth test and lighting off, the modelview at the overlay plane.
+// and texturing on, depth test, lighting and coordinate generation off, the modelview at
+// the overlay plane.
 TEST_F(TextPrinterTest, LeavesOverlayStateSwitched)
 {
     UseWhiteFont();
@@ -200,6 +203,7 @@ TEST_F(TextPrinterTest, LeavesOverlayStateSwitched)
         glDisable(GL_TEXTURE_2D);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_LIGHTING);
+        LeaveSphereMapOn();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glRotatef(30.0f, 0.0f, 1.0f, 0.0f);
@@ -216,6 +220,8 @@ TEST_F(TextPrinterTest, LeavesOverlayStateSwitched)
         EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
         EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
         EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T));
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         EXPECT_EQ(static_cast<GLuint>(bound), TextureTable.glNames[kFontIndex]);
