@@ -70,7 +70,7 @@ void RunLoading()
 
     Printer.LoadFont("font.jpg");
     for (std::size_t quad = 0; quad < BackgroundQuads.size(); ++quad) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "vii%zu.jpg", quad + 1);
         BackgroundQuads[quad].texture = LoadTexture(name, kLinearFilter);
     }

@@ -33,6 +33,7 @@ protected:
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         HeadlessReset();
+        ResetShellEvents();
         ResetFlowState();
     }
     void TearDown() override
@@ -62,6 +63,7 @@ protected:
     int frames = 0;
 };
 
+// A tap (press and release) that falls between two frames still reaches the next frame.
 TEST_F(MessageLoopTest, EveryPendingEventIsHandledBeforeTheNextFrame)
 {
     Push(Key(SDL_KEYDOWN, SDLK_a));
@@ -76,7 +78,9 @@ TEST_F(MessageLoopTest, EveryPendingEventIsHandledBeforeTheNextFrame)
     loop.present = [] {};
     loop.clockUs = MonotonicMicroseconds;
     EXPECT_EQ(RunMessageLoop(loop), 0);
-    EXPECT_EQ(seen, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(seen, (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(IsKeyDown('A'), 0);  // let go once the frame has seen it
+    EXPECT_EQ(IsKeyDown('B'), 1);
 }
 
 TEST_F(MessageLoopTest, QuitEndsTheLoopWithoutTheShutdown)

@@ -21,7 +21,11 @@ SDL_Event KeyEvent(Uint32 type, SDL_Keycode key, Uint16 mod = KMOD_NONE, Uint8 r
 
 class ShellEventsTest : public testing::Test {
 protected:
-    void SetUp() override { Shell = ShellState{}; }
+    void SetUp() override
+    {
+        Shell = ShellState{};
+        ResetShellEvents();
+    }
 };
 
 TEST(VirtualKeyFromSdl, GivesTheWindowsCodesTheGameReads)
@@ -46,13 +50,43 @@ TEST_F(ShellEventsTest, KeyStaysDownAcrossRepeatsUntilReleased)
 {
     HandleShellEvent(KeyEvent(SDL_KEYDOWN, SDLK_LEFT));
     EXPECT_EQ(IsKeyDown(KeyLeft), 1);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i) {  // frames go by while the key repeats
+        ReleaseKeysSeenByFrame();
         HandleShellEvent(KeyEvent(SDL_KEYDOWN, SDLK_LEFT, KMOD_NONE, 1));
         EXPECT_EQ(IsKeyDown(KeyLeft), 1);
     }
     EXPECT_EQ(IsKeyDown(KeyRight), 0);
     HandleShellEvent(KeyEvent(SDL_KEYUP, SDLK_LEFT));
     EXPECT_EQ(IsKeyDown(KeyLeft), 0);
+}
+
+TEST_F(ShellEventsTest, TapBetweenTwoFramesIsSeenByExactlyOneFrame)
+{
+    HandleShellEvent(KeyEvent(SDL_KEYDOWN, SDLK_DOWN));
+    HandleShellEvent(KeyEvent(SDL_KEYUP, SDLK_DOWN));
+    EXPECT_EQ(IsKeyDown(KeyDown), 1);  // what the next frame reads
+    ReleaseKeysSeenByFrame();
+    EXPECT_EQ(IsKeyDown(KeyDown), 0);
+    ReleaseKeysSeenByFrame();
+    EXPECT_EQ(IsKeyDown(KeyDown), 0);
+}
+
+TEST_F(ShellEventsTest, ReleaseOfAKeyAFrameHasSeenIsImmediate)
+{
+    HandleShellEvent(KeyEvent(SDL_KEYDOWN, SDLK_UP));
+    ReleaseKeysSeenByFrame();
+    HandleShellEvent(KeyEvent(SDL_KEYDOWN, SDLK_UP, KMOD_NONE, 1));  // auto-repeat
+    HandleShellEvent(KeyEvent(SDL_KEYUP, SDLK_UP));
+    EXPECT_EQ(IsKeyDown(KeyUp), 0);
+}
+
+TEST_F(ShellEventsTest, TapThenPressAgainBeforeAFrameStaysDown)
+{
+    HandleShellEvent(KeyEvent(SDL_KEYDOWN, SDLK_RIGHT));
+    HandleShellEvent(KeyEvent(SDL_KEYUP, SDLK_RIGHT));
+    HandleShellEvent(KeyEvent(SDL_KEYDOWN, SDLK_RIGHT));
+    ReleaseKeysSeenByFrame();
+    EXPECT_EQ(IsKeyDown(KeyRight), 1);  // still held
 }
 
 TEST_F(ShellEventsTest, KeyPressedWithAltIsNotRecorded)
@@ -69,6 +103,7 @@ TEST_F(ShellEventsTest, KeyPressedWithAltIsNotRecorded)
 TEST_F(ShellEventsTest, ReleaseWithAltHeldStillLetsTheKeyGo)
 {
     HandleShellEvent(KeyEvent(SDL_KEYDOWN, SDLK_RIGHT));
+    ReleaseKeysSeenByFrame();
     HandleShellEvent(KeyEvent(SDL_KEYUP, SDLK_RIGHT, KMOD_LALT));
     EXPECT_EQ(IsKeyDown(KeyRight), 0);
 }

@@ -3,8 +3,19 @@
 
 #include "app/platform.h"
 
+#include <array>
 #include <chrono>
 #include <thread>
+
+namespace {
+
+struct ShellEventState {
+    std::array<bool, 256> pressedSinceFrame{};  // went down since the last frame started
+    std::array<bool, 256> releaseHeld{};        // went up again before a frame saw it
+};
+ShellEventState Events;
+
+}  // namespace
 
 int VirtualKeyFromSdl(SDL_Keycode key)
 {
@@ -52,22 +63,46 @@ ShellEventResult HandleShellEvent(const SDL_Event& event)
         if (event.key.keysym.mod & KMOD_ALT)
             break;
         const int vk = VirtualKeyFromSdl(event.key.keysym.sym);
-        if (vk != 0)
-            Shell.KeyTable[static_cast<std::size_t>(vk)] = 1;  // repeats just set it again
+        if (vk == 0)
+            break;
+        const auto index = static_cast<std::size_t>(vk);
+        if (!Shell.KeyTable[index])
+            Events.pressedSinceFrame[index] = true;
+        Events.releaseHeld[index] = false;
+        Shell.KeyTable[index] = 1;  // repeats just set it again
         break;
     }
     case SDL_KEYUP: {
         // Releases count even with Alt held, so a key let go while Alt is down does not
         // stay pressed for the game.
         const int vk = VirtualKeyFromSdl(event.key.keysym.sym);
-        if (vk != 0)
-            Shell.KeyTable[static_cast<std::size_t>(vk)] = 0;
+        if (vk == 0)
+            break;
+        const auto index = static_cast<std::size_t>(vk);
+        if (Events.pressedSinceFrame[index])
+            Events.releaseHeld[index] = true;
+        else
+            Shell.KeyTable[index] = 0;
         break;
     }
     default:
         break;
     }
     return ShellEventResult::Handled;
+}
+
+void ReleaseKeysSeenByFrame()
+{
+    for (std::size_t key = 0; key < Shell.KeyTable.size(); ++key) {
+        if (Events.releaseHeld[key])
+            Shell.KeyTable[key] = 0;
+    }
+    Events = ShellEventState{};
+}
+
+void ResetShellEvents()
+{
+    Events = ShellEventState{};
 }
 
 std::uint64_t MonotonicMicroseconds()
@@ -108,6 +143,7 @@ int RunMessageLoop(const MessageLoop& loop)
         started = true;
         lastStartUs = now;
         loop.frame();
+        ReleaseKeysSeenByFrame();
         loop.present();
     }
     return 0;

@@ -12,7 +12,15 @@ int VirtualKeyFromSdl(SDL_Keycode key);
 enum class ShellEventResult { Handled, Quit };
 
 // Records key presses and releases in Shell.KeyTable; SDL_QUIT asks the loop to end.
+// A key that goes down and up again between two frames stays down until a frame has
+// run, so that even the shortest tap is seen by the game (frames are 30 ms apart).
 ShellEventResult HandleShellEvent(const SDL_Event& event);
+
+// Called after every frame: lets go of the keys whose release was held back for it.
+void ReleaseKeysSeenByFrame();
+
+// Forgets held-back releases (tests).
+void ResetShellEvents();
 
 // The shortest time between the starts of two frames. The head moves a fixed distance
 // per frame and FrameStep 1.0 means 30 ms, so the game is tuned for this pace.
