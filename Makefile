@@ -5,14 +5,19 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-# Everything the build, the data builder and the tests need on Debian 12.
-PACKAGES := cmake g++ make pkg-config clang libclang-rt-14-dev \
+# Everything `make play`, `make test` and `make bench` need on Debian 12, and no more
+# (libgtest-dev brings googletest; xvfb's recommended fonts are left out on purpose, as
+# SDL would wait on an X11 message box forever with them).
+PACKAGES := cmake g++ make pkg-config \
 	libsdl2-dev libxmp-dev libjpeg62-turbo-dev libglu1-mesa-dev libgl1-mesa-dri \
-	libfreetype-dev fonts-dejavu-core googletest libgtest-dev libbenchmark-dev \
+	libfreetype-dev fonts-dejavu-core libgtest-dev libbenchmark-dev \
 	xvfb xauth xdotool imagemagick libjpeg-turbo-progs xmp openmpt123 sox \
-	libstb-dev lib3ds-dev assimp-utils valgrind
+	libstb-dev lib3ds-dev assimp-utils
 
-.PHONY: all deps configure build play test bench screenshots clean windows windows-deps
+# fuzz/run_fuzz.sh builds with clang and libFuzzer: `make fuzz-deps` first.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+
+.PHONY: all deps fuzz-deps configure build play test bench screenshots clean windows windows-deps
 
 all: build
 
@@ -31,6 +36,9 @@ deps:
 			exit 1; \
 		fi; \
 	fi
+
+fuzz-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
