@@ -83,7 +83,7 @@ TEST(Geometry, RoomSurfacesFaceIntoTheRoom)
 {
     auto house = HouseObjects();
     const Vec3 roomCentre{(kWallWest + kWallEast) / 2, 100, (kWallSouth + kWallNorth) / 2};
-    for (const std::string name : {"floor", "walls", "windows", "painting1", "painting2", "BLEdaylight"}) {
+    for (const std::string name : {"floor", "walls", "windows", "painting1", "painting2"}) {
         const Mesh& m = house.at(name);
         ASSERT_GT(m.TriangleCount(), 0u) << name;
         for (std::size_t t = 0; t < m.TriangleCount(); ++t) {

@@ -75,7 +75,7 @@ int Build(const fs::path& gameDir, const std::string& fontFile)
     WriteJpeg(textures / "floor.jpg", MakeFloorTexture(), 90, JpegColour::Colour420);
     WriteJpeg(textures / "wall.jpg", MakeWallTexture(), 90, JpegColour::Colour420);
     WriteJpeg(textures / "window.jpg", MakeWindowTexture(), 90, JpegColour::Colour420);
-    WriteJpeg(textures / "daylight.jpg", MakeDaylightTexture(), 90, JpegColour::Grey);
+    WriteJpeg(textures / "lampshade.jpg", MakeLampshadeTexture(), 90, JpegColour::Colour420);
     WriteJpeg(textures / "rug.jpg", MakeRugTexture(), 90, JpegColour::Colour444);
     WriteJpeg(textures / "marble.jpg", MakeMarbleTexture(), 90, JpegColour::Colour420);
     WriteJpeg(textures / "chrome.jpg", MakeChromeTexture(), 90, JpegColour::Colour420);

@@ -97,7 +97,8 @@ tds::Scene BuildHouse()
         MakeMaterial("vase3", 210, 210, 210, "vase3.jpg"),
         MakeMaterial("mask", 128, 128, 128, ""),
         MakeMaterial("chrome", 255, 255, 255, "chrome.jpg"),
-        MakeMaterial("daylight", 255, 240, 210, "daylight.jpg"),
+        MakeMaterial("lampshade", 255, 230, 190, "lampshade.jpg"),
+        MakeMaterial("brass", 150, 118, 60, ""),
     };
 
     std::vector<Mesh> meshes;
@@ -144,15 +145,27 @@ tds::Scene BuildHouse()
     meshes.push_back(mask);
 
 
-    // Daylight glowing in the window panes, added on (blended). Fog adds its white to
-    // anything drawn this way, so the glow keeps to shapes that may look white from afar.
-    Mesh glow{"BLEdaylight", "daylight", {}, {}, {}};
-    const float glowInset = inset + 0.5f;
-    for (float x0 : {-250.0f, 80.0f}) {
-        AddPanel(glow, {x0 + 140, 70, kWallNorth - glowInset}, {x0, 70, kWallNorth - glowInset}, 160);
+    // Floor lamps in the corners, beyond the bounds the snake can reach. Their shades
+    // glow (blended): fog adds its white to anything drawn that way, so what glows is a
+    // shape that may look white from afar.
+    Mesh stands{"lampstands", "brass", {}, {}, {}};
+    Mesh shades{"BLElampshades", "lampshade", {}, {}, {}};
+    const FloorPoint corners[4] = {{kWallWest + 32, kWallSouth + 32}, {kWallEast - 32, kWallSouth + 32},
+                                   {kWallWest + 32, kWallNorth - 32}, {kWallEast - 32, kWallNorth - 32}};
+    for (const FloorPoint& c : corners) {
+        Mesh stand;
+        AddLathe(stand, {{0, kFloorY}, {16, kFloorY}, {16, kFloorY + 3}, {3, kFloorY + 6}, {2, kFloorY + 8},
+                         {2, 150}, {3.5f, 152}, {0, 153}},
+                 12, {0, 0}, {1, 1});
+        stand.Translate({c.x, 0, c.z});
+        stands.Append(stand);
+        Mesh shade;
+        AddLathe(shade, {{30, 128}, {18, 178}}, 24, {0, 1}, {1, 0});
+        shade.Translate({c.x, 0, c.z});
+        shades.Append(shade);
     }
-    AddPanel(glow, {kWallWest + glowInset, 70, 330}, {kWallWest + glowInset, 70, 200}, 150);
-    meshes.push_back(glow);
+    meshes.push_back(stands);
+    meshes.push_back(shades);
 
     // Last: the sphere-mapped chrome, so that nothing else in the room is drawn after the
     // texture coordinate generation it switches on.

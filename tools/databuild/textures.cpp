@@ -58,8 +58,10 @@ Raster MakeWallTexture()
 {
     const int width = 256, height = 512;
     Raster out(width, height);
-    const Rgb paper = FromHex(0xCFD8C0), stripe = FromHex(0xA9BC9C), motif = FromHex(0x8FA68A);
-    const Rgb wood = FromHex(0x5E3A22), woodLight = FromHex(0x7A4E2E), skirting = FromHex(0xECE6DA);
+    // Deep, dark colours: the haze lightens the far walls, and the score is printed
+    // additively over them at the top of the screen.
+    const Rgb paper = FromHex(0x1E3A34), stripe = FromHex(0x264A42), motif = FromHex(0x6E5A2A);
+    const Rgb wood = FromHex(0x3A2214), woodLight = FromHex(0x5A3820), skirting = FromHex(0xB8AE9C);
     const int crown = 18;                                 // moulding under the ceiling
     const int railTop = 350, railBottom = 362;            // chair rail
     const int skirtTop = 480;                             // skirting board
@@ -102,18 +104,19 @@ Raster MakeWindowTexture()
 {
     const int size = 256;
     Raster out(size, size);
-    const Rgb frame = FromHex(0xF2F0EA);
+    const Rgb frame = FromHex(0xD8D0C0);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             // Garden view: sky, distant hills, a hedge.
             const float fy = y / static_cast<float>(size), fx = x / static_cast<float>(size);
-            Rgb c = Mix(FromHex(0x8EC5F0), FromHex(0xE4F2FB), fy / 0.6f);
+            Rgb c = Mix(FromHex(0x1C2450), FromHex(0xE08A48), std::pow(Clamp01(fy / 0.62f), 1.6f));
             const float cloud = FractalNoise(fx * 6, fy * 12, 6, 4, 17);
-            c = Mix(c, Rgb{1, 1, 1}, SmoothStep(0.55f, 0.75f, cloud) * (1.0f - fy));
+            c = Mix(c, FromHex(0x6A4A78), SmoothStep(0.55f, 0.75f, cloud) * (1.0f - fy) * 0.6f);
+            if (HashUnit(x / 2, y / 2, 3) > 0.996f && fy < 0.35f) c = Mix(c, Rgb{1, 1, 0.9f}, 0.8f);
             const float hill = 0.6f + 0.06f * std::sin(fx * 7.0f) + 0.03f * std::sin(fx * 19.0f + 1.0f);
-            if (fy > hill) c = Mix(FromHex(0x7FA86A), FromHex(0x4C7A3C), (fy - hill) * 4.0f);
+            if (fy > hill) c = Mix(FromHex(0x2A3A3A), FromHex(0x141E1C), (fy - hill) * 4.0f);
             const float hedge = 0.8f + 0.03f * FractalNoise(fx * 20, 0, 20, 2, 4);
-            if (fy > hedge) c = FromHex(0x2F5A26) * (0.8f + 0.4f * FractalNoise(fx * 40, fy * 40, 40, 2, 6));
+            if (fy > hedge) c = FromHex(0x0E1A12) * (0.8f + 0.4f * FractalNoise(fx * 40, fy * 40, 40, 2, 6));
             // Frame: outer border and a cross dividing four panes.
             const float border = std::min(std::min(fx, 1 - fx), std::min(fy, 1 - fy));
             const float cross = std::min(std::fabs(fx - 0.5f), std::fabs(fy - 0.5f));
@@ -125,20 +128,18 @@ Raster MakeWindowTexture()
     return out;
 }
 
-Raster MakeDaylightTexture()
+Raster MakeLampshadeTexture()
 {
-    // The glow over the window: bright in the panes, dark on the frame, so that adding it
-    // lights the glass and leaves the frame as it is.
+    // Light through a pleated fabric shade, added on: brightest near the bulb (the
+    // middle, v = 0.6), with the pleats' seams a little darker.
     const int size = 128;
     Raster out(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float fx = (x + 0.5f) / size, fy = (y + 0.5f) / size;
-            const float border = std::min(std::min(fx, 1 - fx), std::min(fy, 1 - fy));
-            const float cross = std::min(std::fabs(fx - 0.5f), std::fabs(fy - 0.5f));
-            const float pane = SmoothStep(0.05f, 0.1f, border) * SmoothStep(0.02f, 0.05f, cross);
-            // Brightest high in the window where the sky is.
-            out.At(x, y) = Rgb{1, 1, 1} * (pane * (0.2f + 0.25f * (1.0f - fy)));
+            const float glow = 1.0f - 0.6f * std::fabs(fy - 0.6f) / 0.6f;
+            const float pleat = 0.85f + 0.15f * std::fabs(std::sin(fx * kPi * 12));
+            out.At(x, y) = FromHex(0xFFD08A) * (glow * pleat * 0.75f);
         }
     return out;
 }

@@ -8,7 +8,7 @@
 Raster MakeFloorTexture();      // 512 x 512 oak planks running along v, tiling
 Raster MakeWallTexture();       // 256 x 512 wallpaper over wainscoting, tiling along u
 Raster MakeWindowTexture();     // 256 x 256 four panes of sky and garden in a white frame
-Raster MakeDaylightTexture();   // 128 x 128 the glow of the window panes (added on)
+Raster MakeLampshadeTexture();  // 128 x 128 a lit fabric shade (added on)
 Raster MakeRugTexture();        // 512 x 256 a patterned rug
 Raster MakeMarbleTexture();     // 256 x 256 white marble, tiling
 Raster MakeChromeTexture();     // 256 x 256 a sphere map of the room
