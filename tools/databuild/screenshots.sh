@@ -13,5 +13,5 @@ trap 'rm -rf "$work"' EXIT
 "$build/tools/databuild/norvex-databuild" "$work"
 cd "$work"
 "$build/game/norvex-tool" replay "$here/screenshots.txt" \
-    --shot "8:$out/menu.png" --shot "100:$out/play.png" --shot "120:$out/highscores.png" > /dev/null
+    --shot "8:$out/menu.png" --shot "80:$out/play.png" --shot "110:$out/highscores.png" > /dev/null
 echo "screenshots in $out: menu.png play.png highscores.png"
