@@ -3,7 +3,11 @@
 
 #include <GL/gl.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -247,6 +251,53 @@ TEST_F(TextPrinterTest, FontIndexOutsideTheTableBindsNothing)
         GLint bound = -1;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         EXPECT_EQ(bound, 0) << index;
+    }
+}
+
+// LoadFont reads "Data/Textures/<name>" through the texture table with linear filtering,
+// and Print then draws from that texture: a font of vertical stripes, one colour per
+// column of cells, shows each glyph in its column's colour.
+TEST_F(TextPrinterTest, LoadFontMakesTheFileThePrintersTexture)
+{
+    char pattern[] = "/tmp/norvex-font-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(pattern);
+    std::filesystem::create_directories("Data/Textures");
+    std::string raw;
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const int column = x / 32;
+            raw += static_cast<char>(column * 30);
+            raw += static_cast<char>(255 - column * 30);
+            raw += static_cast<char>(100);
+        }
+    }
+    std::ofstream("Data/Textures/font.raw", std::ios::binary) << raw;
+
+    ResetTextureState();
+    LoadTexture("first.raw", GL_NEAREST);  // the font need not be texture 0
+    Printer = {};
+    Printer.LoadFont("font.raw");
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(pattern);
+    EXPECT_EQ(Printer.fontTexture, 1);
+
+    GLint filter = 0;
+    BindTableTexture(Printer.fontTexture);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+    EXPECT_EQ(filter, GL_LINEAR);
+
+    const float size = 10.0f, w = size * 0.02f;
+    for (const auto& [text, column] : {std::pair<const char*, int>{"a", 0}, {"k", 2}, {"x", 7}, {"0", 1}}) {
+        ClearTo(0.0f);
+        Printer.SetColour(1, 1, 1, 1);
+        Printer.Print(-0.1f, -0.1f, text, size, 1.0f);
+        const WindowPoint centre = PlaneToWindow(-0.1f + 0.5f * w, -0.1f + 0.5f * w);
+        const auto p = ReadPixels().at(static_cast<int>(centre.x), static_cast<int>(centre.y));
+        EXPECT_NEAR(p[0], column * 30, 1.5) << text;
+        EXPECT_NEAR(p[1], 255 - column * 30, 1.5) << text;
+        EXPECT_NEAR(p[2], 100, 1.5) << text;
     }
 }
 
