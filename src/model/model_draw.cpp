@@ -142,14 +142,19 @@ void MeshObject::DrawMeshObject()
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, drawVertices ? drawVertices : vertices.data());
-    if (!blended) {
+    const std::size_t floats = static_cast<std::size_t>(std::max(vertexCount, 0)) * 3;
+    if (!blended && normals.size() >= floats) {
         glEnableClientState(GL_NORMAL_ARRAY);
         glNormalPointer(GL_FLOAT, 0, normals.data());
     } else {
         glDisableClientState(GL_NORMAL_ARRAY);
     }
 
-    const std::size_t count = std::min(indices.size(), static_cast<std::size_t>(std::max(faceCount, 0)) * 3);
+    // The reader keeps every index below vertexCount; an object whose own vertex array
+    // has been cut short (and that borrows none) is not drawn at all.
+    std::size_t count = std::min(indices.size(), static_cast<std::size_t>(std::max(faceCount, 0)) * 3);
+    if (!drawVertices && vertices.size() < floats)
+        count = 0;
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, indices.data());
 
     if (blended)

@@ -368,6 +368,21 @@ TEST_F(ModelDraw, ObjectWithoutTrianglesAndBorrowedVertices)
     EXPECT_NEAR(lit, 39, 3);
 }
 
+TEST_F(ModelDraw, ArraysShorterThanTheCountsAreNotHandedOver)
+{
+    model.materials = {Coloured(1, 1, 1)};
+    model.objects = {Square("plain", 0), Square("short", 0)};
+    model.objects[0].normals.clear();  // never computed
+    model.DrawModel();
+    EXPECT_EQ(CentrePixel(), (std::array<std::uint8_t, 3>{255, 255, 255}));
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    model.objects = {Square("short", 0)};
+    model.objects[0].vertices.resize(6);  // fewer vertices than the triangles name
+    model.DrawModel();
+    EXPECT_EQ(CentrePixel(), (std::array<std::uint8_t, 3>{0, 0, 0}));
+}
+
 TEST_F(ModelDraw, MaskObjectsDoNotShiftTheRegisteredTextures)
 {
     // Loading as the game does: models read (registering names), the sweep, then masks.
