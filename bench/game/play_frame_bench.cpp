@@ -1,6 +1,7 @@
 // play_frame_bench.cpp: what a frame of play costs with a 99-segment snake, drawn in the
-// offscreen GL context, against the rules alone. Models are written as 3DS fixtures of
-// about the size of the game's own (a floor grid, round head frames, segments, apples).
+// offscreen GL context, against the rules alone. It draws the game's own data when the
+// staged game directory has it, else 3DS fixtures written here (a floor grid, round head
+// frames, segments, apples).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -101,15 +102,29 @@ bool MakeGameDirectory()
     return ok && chdir(dir) == 0;
 }
 
-bool LoadGame()
+// The staged game directory when the game's data has been built there, else fixtures.
+bool UseGameData()
 {
+    const std::string dir = NORVEX_GAME_DIR;
+    return access((dir + "/Data/House.3ds").c_str(), R_OK) == 0 && chdir(dir.c_str()) == 0;
+}
+
+bool LoadGame(const char*& label)
+{
+    static const char* used = "";
     static const bool loaded = [] {
-        if (!MakeGameDirectory())
+        if (UseGameData()) {
+            used = "game data";
+        } else if (MakeGameDirectory()) {
+            used = "fixture models";
+        } else {
             return false;
+        }
         HeadlessReset();
         RunFrame();  // loading, in the fixture directory
         return HeadlessWindowOpen();
     }();
+    label = used;
     return loaded;
 }
 
@@ -125,10 +140,12 @@ void KeepPlaying()
 
 void BM_PlayFrame99Segments(benchmark::State& state)
 {
-    if (!LoadGame()) {
+    const char* label = "";
+    if (!LoadGame(label)) {
         state.SkipWithError("no offscreen GL context or fixture directory");
         return;
     }
+    state.SetLabel(label);
     StartNewGame();
     HeadlessSetKey(KeyLeft, true);
     for (auto _ : state) {
@@ -140,7 +157,7 @@ void BM_PlayFrame99Segments(benchmark::State& state)
     HeadlessSetKey(KeyLeft, false);
 }
 // Wall time: the software rasteriser draws on threads of its own.
-BENCHMARK(BM_PlayFrame99Segments)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_PlayFrame99Segments)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlayRulesOnly99Segments(benchmark::State& state)
 {
