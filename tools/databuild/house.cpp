@@ -1,4 +1,5 @@
 // house.cpp: the arena, a living room seen from the chase camera.
+#include <algorithm>
 #include <cmath>
 
 #include "models.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -318,16 +318,17 @@ Raster MakeTitlePicture(const std::string& fontFile)
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             Rgb c = out.At(x, y);
-            c = c + FromHex(0x5CE070) * (glow.At(x, y) * 0.6f);
+            c = c + FromHex(0x70F080) * (glow.At(x, y) * 0.8f);
             c = Mix(c, FromHex(0x08140C), outline.At(x, y));
             const float fy = Clamp01((y - 380.0f) / 100.0f);
-            Rgb fill = Mix(FromHex(0xFFFFB0), FromHex(0x58D060), fy);
+            // The menu shows the picture at half brightness: the letters are as bright as can be.
+            Rgb fill = Mix(FromHex(0xFFFFA0), FromHex(0x80FF50), fy);
             // Scales in the letters, and a highlight along their upper part.
             const float gy = y / 9.0f;
             const int row = static_cast<int>(gy);
             const float gx = x / 12.0f + (row % 2 ? 0.5f : 0.0f);
             const float s = std::hypot(gx - std::floor(gx) - 0.5f, (gy - row - 0.5f) * 1.2f);
-            fill = fill * (0.8f + 0.2f * SmoothStep(0.55f, 0.3f, s));
+            fill = fill * (0.88f + 0.12f * SmoothStep(0.55f, 0.3f, s));
             c = Mix(c, fill, letters.At(x, y));
             out.At(x, y) = c;
         }

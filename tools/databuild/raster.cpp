@@ -63,13 +63,6 @@ void Raster::Disc(float cx, float cy, float radius, Rgb colour, float alpha, flo
         }
 }
 
-void Raster::Rect(int x0, int y0, int x1, int y1, Rgb colour, float alpha)
-{
-    for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(width, x1); ++x)
-            At(x, y) = Mix(At(x, y), colour, alpha);
-}
-
 Raster Raster::Crop(int x, int y, int w, int h) const
 {
     Raster out(w, h);
@@ -77,14 +70,6 @@ Raster Raster::Crop(int x, int y, int w, int h) const
         for (int i = 0; i < w; ++i)
             out.At(i, j) = At(x + i, y + j);
     return out;
-}
-
-void Raster::Paste(const Raster& src, int dx, int dy)
-{
-    for (int j = 0; j < src.height; ++j)
-        for (int i = 0; i < src.width; ++i)
-            if (dx + i >= 0 && dy + j >= 0 && dx + i < width && dy + j < height)
-                At(dx + i, dy + j) = src.At(i, j);
 }
 
 static std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0f)); }

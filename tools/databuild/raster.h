@@ -32,10 +32,8 @@ struct Raster {
     // A filled circle with a soft edge `feather` pixels wide, mixed in by `alpha`.
     void Disc(float cx, float cy, float radius, Rgb colour, float alpha = 1.0f, float feather = 1.0f,
               bool wrap = false);
-    void Rect(int x0, int y0, int x1, int y1, Rgb colour, float alpha = 1.0f);
-    // The region [x, x+w) x [y, y+h) of `src`, at (dx, dy) in this picture.
+    // The region [x, x+w) x [y, y+h).
     Raster Crop(int x, int y, int w, int h) const;
-    void Paste(const Raster& src, int dx, int dy);
     // 8-bit RGB bytes, clamped and rounded, row by row.
     std::vector<std::uint8_t> Bytes() const;
     // 8-bit grey bytes from the red channel.

@@ -99,10 +99,8 @@ void AddEye(Mesh& mesh, Vec3 centre, Vec3 facing, float radius)
         const Vec3 p = mesh.positions[i];
         const Vec3 turned = side * p.x + f * p.y + up * p.z;
         mesh.positions[i] = centre + turned;
-        const float along = p.y / radius;
-        const float shrink = along > 0 ? 1.0f : 1.0f;
-        mesh.uvs[i] = {atlas::kEyeCentre.u + Dot(turned, side) / radius * atlas::kEyeRadius * shrink,
-                       atlas::kEyeCentre.v - Dot(turned, up) / radius * atlas::kEyeRadius * shrink};
+        mesh.uvs[i] = {atlas::kEyeCentre.u + Dot(turned, side) / radius * atlas::kEyeRadius,
+                       atlas::kEyeCentre.v - Dot(turned, up) / radius * atlas::kEyeRadius};
     }
 }
 
