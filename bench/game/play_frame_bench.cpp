@@ -148,12 +148,16 @@ void BM_PlayFrame99Segments(benchmark::State& state)
     state.SetLabel(label);
     StartNewGame();
     HeadlessSetKey(KeyLeft, true);
-    for (auto _ : state) {
+    const auto frame = [] {
         KeepPlaying();
         HeadlessAdvanceClock(30);
         RunFrame();
-        HeadlessSwap();  // glFinish: the frame is really drawn
-    }
+        HeadlessSwap();
+    };
+    for (int warmUp = 0; warmUp < 20; ++warmUp)  // the driver compiles its shaders first
+        frame();
+    for (auto _ : state)
+        frame();  // HeadlessSwap's glFinish: the frame is really drawn
     HeadlessSetKey(KeyLeft, false);
 }
 // Wall time: the software rasteriser draws on threads of its own.
