@@ -97,7 +97,12 @@ shot play
 changed=$(compare -metric AE -fuzz 5% "$work/menu.png" "$work/play.png" null: 2>&1 || true)
 log "pixels changed after Enter: $changed"
 awk -v v="$changed" 'BEGIN { exit !(v + 0 > 640 * 480 / 20) }' || fail "Enter did not leave the menu"
-press Escape   # end it: the highscore screen
+press Escape   # end it: the highscore screen asks for a name (any score beats the table)
+sleep 0.5
+for letter in w i n e; do
+    press "$letter"
+done
+press Return   # store the entry: the table file is replaced
 sleep 0.5
 press Escape   # back to the menu
 sleep 0.5
@@ -109,6 +114,15 @@ status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "norvex.exe exited with status $status: $(cat "$work/norvex.log")"
 log "norvex.exe quit with status 0"
+
+# The new entry heads the table, and the file was replaced whole: still ten entries.
+table=$(tr -d '\r' <"$game/Data/unit.3ds")
+first_name=$(echo "$table" | sed -n 1p)
+first_score=$(echo "$table" | sed -n 2p)
+[ "$first_name" = wine ] && [ "$first_score" -gt 0 ] 2>/dev/null ||
+    fail "the highscore file does not start with the new entry: $(echo "$table" | head -n 4)"
+[ "$(echo "$table" | grep -c '^nobody$')" -eq 9 ] || fail "the highscore file lost entries: $table"
+log "highscore stored: wine $first_score"
 
 if [ -f "$game/funkyshit.xm" ]; then
     [ -s "$work/sound.raw" ] || fail "the wave device never played anything"

@@ -22,6 +22,8 @@ trap cleanup EXIT INT TERM
 mkdir -p "$work/home"
 (cd "$work" && cmake -E tar xf "$package")
 [ -f "$work/norvex/norvex.exe" ] || { echo "wine_smoke: the package holds no norvex/norvex.exe" >&2; exit 1; }
+# A table of zeros, so the short game the test plays earns a place in it.
+for i in 1 2 3 4 5 6 7 8 9 10; do printf 'nobody\n0\n'; done >"$work/norvex/Data/unit.3ds"
 
 export HOME="$work/home"
 export WINEPREFIX="$work/prefix"
