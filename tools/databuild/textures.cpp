@@ -367,10 +367,16 @@ Raster MakeSnakeHeadTexture()
     for (int y = 0; y < scaleRows; ++y)
         for (int x = 0; x < size; ++x) {
             const float u = (x + 0.5f) / size, v = (y + 0.5f) / scaleRows;  // v: back 0 .. snout 1
-            // A crown mark on the head and a dark stripe from the eye backwards.
-            const float crown = std::fabs(u - 0.5f) * 3.2f + std::fabs(v - 0.42f) * 2.6f;
-            Rgb c = SkinColour(u, crown + 0.25f);
+            // Two chevrons on top, pointing at the snout, so that the chase camera sees
+            // which way the head looks; a dark stripe from the eye backwards.
+            Rgb c = SkinColour(u, 10.0f);
             const float around = std::fabs(u - 0.5f) * 2;
+            for (float apex : {0.42f, 0.7f}) {
+                const float d = std::fabs(apex - v - std::fabs(u - 0.5f) * 1.4f);
+                if (around > 0.55f) continue;
+                c = Mix(c, FromHex(0xF0C24A), 1.0f - SmoothStep(0.05f, 0.065f, d));
+                c = Mix(c, FromHex(0x15301A), 1.0f - SmoothStep(0.03f, 0.045f, d));
+            }
             const float stripe = std::fabs(around - 0.5f) * 12 + std::fabs(v - 0.55f) * 1.6f;
             c = Mix(c, FromHex(0x12301A), 1.0f - SmoothStep(0.5f, 0.9f, stripe));
             // Larger plates on the snout.
