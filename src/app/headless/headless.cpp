@@ -2,6 +2,7 @@
 #include "app/headless/headless.h"
 
 #include "app/platform.h"
+#include "app/sdl_common/shell_events.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
@@ -158,4 +159,5 @@ void HeadlessReset()
     Headless.swapCount = 0;
     Headless.notes.clear();
     Shell = ShellState{};
+    ResetShellEvents();
 }

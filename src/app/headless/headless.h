@@ -33,6 +33,6 @@ bool HeadlessWindowOpen();
 // Every ShowNote so far, as "caption: text".
 const std::vector<std::string>& HeadlessNotes();
 
-// Clock 0, all keys up, loop running, notes and swap count cleared. An open window
+// Clock 0, all keys up (none held back for a frame), loop running, notes and swap count cleared. An open window
 // stays open (tests share one context rather than paying for a new one each).
 void HeadlessReset();
