@@ -160,8 +160,9 @@ void BM_PlayFrame99Segments(benchmark::State& state)
         frame();  // HeadlessSwap's glFinish: the frame is really drawn
     HeadlessSetKey(KeyLeft, false);
 }
-// Wall time: the software rasteriser draws on threads of its own.
-BENCHMARK(BM_PlayFrame99Segments)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Wall time, and the CPU time of every thread: the software rasteriser draws on
+// threads of its own.
+BENCHMARK(BM_PlayFrame99Segments)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_PlayRulesOnly99Segments(benchmark::State& state)
 {
