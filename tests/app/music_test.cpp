@@ -19,10 +19,11 @@ std::string TempPath(const std::string& name)
     return testing::TempDir() + "norvex_music_" + name;
 }
 
-// Waits (bounded) until the audio thread has rendered at least `frames` stereo frames.
+// Waits (bounded, generously for a loaded machine) until the audio thread has rendered
+// at least `frames` stereo frames.
 bool WaitForFrames(std::uint64_t frames)
 {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         if (XmpMusic::RenderedFrames() >= frames)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

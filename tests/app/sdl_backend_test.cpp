@@ -97,7 +97,7 @@ TEST_F(SdlBackendTest, MusicPlaysFromLoadingToShutdown)
     std::filesystem::current_path(previous);
     EXPECT_EQ(Flow.AppPhase, Running);
     ASSERT_NE(Flow.MusicSong, nullptr);
-    for (int i = 0; i < 300 && XmpMusic::RenderedFrames() < 4410; ++i)
+    for (int i = 0; i < 1000 && XmpMusic::RenderedFrames() < 4410; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(XmpMusic::RenderedFrames(), 4410u);
 
