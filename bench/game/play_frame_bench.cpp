@@ -85,10 +85,11 @@ bool SaveModel(const std::string& path, tds::Object object, std::uint8_t red, st
 // A game directory with fixture models; the game loads from the working directory.
 bool MakeGameDirectory()
 {
-    char pattern[] = "/tmp/norvex-bench-XXXXXX";
+    static char pattern[] = "/tmp/norvex-bench-XXXXXX";
     const char* dir = mkdtemp(pattern);
     if (!dir)
         return false;
+    std::atexit([] { std::system((std::string("rm -rf '") + pattern + "'").c_str()); });
     const std::string data = std::string(dir) + "/Data";
     if (std::system(("mkdir -p '" + data + "/Textures'").c_str()) != 0)
         return false;
