@@ -78,6 +78,17 @@ private:
 
 constexpr int kLookupBits = 9;
 
+// The standard's EXTEND: an n-bit magnitude whose top bit is clear stands for a
+// negative value.
+inline int ExtendSign(int n, std::uint32_t value)
+{
+    if (n == 0)
+        return 0;
+    const int v = static_cast<int>(value);
+    const int negative = (v - (1 << (n - 1))) >> 31;  // all ones when the top bit is clear
+    return v + (negative & (1 - (1 << n)));
+}
+
 // A Huffman table as the file gives it, plus what fast decoding needs. A code of L bits
 // matches the first symbol (in file order) of length L whose code, cut to 16 bits, is
 // equal; codes are assigned canonically (JPEG standard, annex C), whatever the counts.
@@ -90,6 +101,10 @@ struct HuffmanTable {
     // For the next kLookupBits bits: (length << 8) | symbol, or 0 when no code that
     // short matches.
     std::uint16_t lookup[1 << kLookupBits] = {};
+    // For AC tables: when the code and the value bits it announces both fit in the next
+    // kLookupBits bits, (value << 16) | (run << 8) | bits used; 0 otherwise and for
+    // the end-of-block symbol.
+    std::int32_t fastAc[1 << kLookupBits] = {};
 
     void Build()
     {
@@ -116,6 +131,18 @@ struct HuffmanTable {
                         lookup[fill] = entry;
                 }
             }
+        }
+        for (std::uint32_t peek = 0; peek < (1u << kLookupBits); ++peek) {
+            fastAc[peek] = 0;
+            const int entry = lookup[peek];
+            const int symbol = entry & 0xFF, length = entry >> 8;
+            const int size = symbol & 15;
+            if (entry == 0 || symbol == 0 || length + size > kLookupBits)
+                continue;
+            const std::uint32_t raw = (peek >> (kLookupBits - length - size)) & ((1u << size) - 1);
+            const int value = ExtendSign(size, raw);
+            fastAc[peek] = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << 16) |
+                           ((symbol >> 4) << 8) | (length + size);
         }
     }
 
@@ -297,9 +324,16 @@ public:
     // Drops what is left of the current byte.
     void AlignToByte() { Drop(count_ & 7); }
 
+    // Makes sure at least 32 bits are buffered: one Huffman code and its value bits.
+    void Need32()
+    {
+        if (count_ < 32)
+            Fill();
+    }
+
+    // Buffer must hold 16 bits (Need32 first).
     int DecodeHuffman(const HuffmanTable& table)
     {
-        Fill();
         const std::uint16_t entry = table.lookup[Peek(kLookupBits)];
         if (entry != 0) {
             Drop(entry >> 8);
@@ -319,6 +353,18 @@ public:
 
     // True when a restart marker has been passed since the last call (the first bit of
     // the data byte following it has been used).
+    // One AC coefficient through the combined table when it fits: false otherwise.
+    bool FastAc(const HuffmanTable& table, int& run, int& value)
+    {
+        const std::int32_t entry = table.fastAc[Peek(kLookupBits)];
+        if (entry == 0)
+            return false;
+        Drop(entry & 0xFF);
+        run = (entry >> 8) & 15;
+        value = entry >> 16;
+        return true;
+    }
+
     bool RestartPassed()
     {
         const std::int64_t used = appended_ * 8 - count_;
@@ -362,14 +408,6 @@ private:
     unsigned resetTail_ = 0;
 };
 
-inline int ExtendSign(int n, std::uint32_t value)
-{
-    if (n == 0)
-        return 0;
-    const int v = static_cast<int>(value);
-    return (value >> (n - 1)) & 1 ? v : v - (1 << n) + 1;
-}
-
 // Per component: dequantisation factors in zigzag order and the samples of one MCU row.
 struct ComponentPlane {
     float quant[64];
@@ -403,6 +441,7 @@ struct ScanDecoder {
         const HuffmanTable& ac = s.acTables[comp.acTable];
         const float* quant = plane.quant;
 
+        bits.Need32();
         const int size = bits.DecodeHuffman(dc) & 15;
         const int diff = ExtendSign(size, bits.Take(size));
         if (bits.RestartPassed()) {
@@ -416,12 +455,17 @@ struct ScanDecoder {
         alignas(16) float block[64];
         bool anyAc = false;
         for (int k = 1; k < 64;) {
-            const int r = bits.DecodeHuffman(ac);
-            if (r == 0)
-                break;
-            k += (r >> 4) & 15;
-            const int n = r & 15;
-            const int value = ExtendSign(n, bits.Take(n));
+            bits.Need32();
+            int value, run;
+            if (!bits.FastAc(ac, run, value)) {
+                const int r = bits.DecodeHuffman(ac);
+                if (r == 0)
+                    break;
+                run = (r >> 4) & 15;
+                const int n = r & 15;
+                value = ExtendSign(n, bits.Take(n));
+            }
+            k += run;
             if (k < 64 && value != 0) {
                 if (!anyAc) {
                     std::memset(block, 0, sizeof block);

@@ -192,58 +192,65 @@ std::uint8_t FlatSample(float dc) { return StoreSample(dc); }
 
 namespace {
 
-// Fixed-point colour terms with 20 fractional bits. The products 1.402 x, 1.772 x and
-// 0.34414 x + 0.71414 y have at most five decimals, so unless they are whole numbers
-// they lie at least 1e-5 away from the next integer, far more than the 1e-6 error of
-// these tables: flooring the fixed-point sum then gives what truncating the
-// double-precision formula gives (after clamping, floor and truncation agree). The
-// whole-number cases are x = 0 (exact either way) and the chroma pair Cb = 28,
-// Cr = 228, where the double-precision rounding depends on Y: a table of its own.
-constexpr int kFracBits = 20;
+// Y is a whole number, so truncating Y + t (and clamping, which hides the difference
+// between truncation and flooring below 0) is Y + floor(t), with t depending on the
+// chroma alone. The products 1.402 x, 1.772 x and 0.34414 x + 0.71414 y have at most
+// five decimals, so unless they are whole numbers they lie far (1e-5 or more) from the
+// next integer and the double-precision formula floors them like exact arithmetic.
+// The whole-number cases are x = 0 (exact either way) and, for green, the chroma
+// pairs (Cb, Cr) = (228, 28), where the formula happens to be exact, and (28, 228),
+// where its rounding depends on Y: a table of its own.
+constexpr std::int16_t kGreenAtPair = -32768;
+constexpr int kClampOffset = 384;
 
 struct ColourTables {
-    std::int32_t crToR[256];
-    std::int32_t cbToB[256];
-    std::int32_t cbToG[256];
-    std::int32_t crToG[256];
+    std::int16_t red[256];    // floor(1.402 (Cr - 128))
+    std::int16_t blue[256];   // floor(1.772 (Cb - 128))
+    std::int16_t green[256 * 256];  // by Cb * 256 + Cr
     std::uint8_t greenAtPair[256];  // G for Cb = 28, Cr = 228, by Y
+    std::uint8_t clamp[1024];       // v + kClampOffset -> v clamped to 0..255
+
     ColourTables()
     {
-        const double one = static_cast<double>(1 << kFracBits);
         for (int i = 0; i < 256; ++i) {
-            const double x = i - 128;
-            crToR[i] = static_cast<std::int32_t>(std::lround(1.402 * x * one));
-            cbToB[i] = static_cast<std::int32_t>(std::lround(1.772 * x * one));
-            cbToG[i] = static_cast<std::int32_t>(std::lround(-0.34414 * x * one));
-            crToG[i] = static_cast<std::int32_t>(std::lround(-0.71414 * x * one));
+            red[i] = static_cast<std::int16_t>(std::floor(1.402 * (i - 128)));
+            blue[i] = static_cast<std::int16_t>(std::floor(1.772 * (i - 128)));
             const double g = i - 0.34414 * (28 - 128) - 0.71414 * (228 - 128);
             const int t = static_cast<int>(g);
             greenAtPair[i] = static_cast<std::uint8_t>(t < 0 ? 0 : (t > 255 ? 255 : t));
+        }
+        for (int b = 0; b < 256; ++b) {
+            for (int r = 0; r < 256; ++r) {
+                // In hundred-thousandths, exactly: floor of -(34414 x + 71414 y) / 100000.
+                const long n = -(34414L * (b - 128) + 71414L * (r - 128));
+                const long q = n >= 0 ? n / 100000 : -((-n + 99999) / 100000);
+                green[b * 256 + r] = static_cast<std::int16_t>(q);
+            }
+        }
+        green[28 * 256 + 228] = kGreenAtPair;
+        for (int v = 0; v < 1024; ++v) {
+            const int c = v - kClampOffset;
+            clamp[v] = static_cast<std::uint8_t>(c < 0 ? 0 : (c > 255 ? 255 : c));
         }
     }
 };
 
 const ColourTables kColour;
 
-inline std::uint8_t ClampByte(std::int32_t v)
-{
-    return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
-
 }  // namespace
 
 void ConvertYCbCrRow(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
                      std::uint8_t* rgba, int count)
 {
-    for (int i = 0; i < count; ++i, rgba += 4) {
-        const std::int32_t base = static_cast<std::int32_t>(y[i]) << kFracBits;
-        const int b = cb[i], r = cr[i];
-        rgba[0] = ClampByte((base + kColour.crToR[r]) >> kFracBits);
-        rgba[1] = (b == 28 && r == 228)
-                      ? kColour.greenAtPair[y[i]]
-                      : ClampByte((base + kColour.cbToG[b] + kColour.crToG[r]) >> kFracBits);
-        rgba[2] = ClampByte((base + kColour.cbToB[b]) >> kFracBits);
-        rgba[3] = 255;
+    const std::uint8_t* clamp = kColour.clamp + kClampOffset;
+    for (int i = 0; i < count; ++i) {
+        const int luma = y[i], b = cb[i], r = cr[i];
+        const int g = kColour.green[b << 8 | r];
+        const std::uint32_t green = g != kGreenAtPair ? clamp[luma + g] : kColour.greenAtPair[luma];
+        const std::uint32_t pixel = clamp[luma + kColour.red[r]] | green << 8 |
+                                    static_cast<std::uint32_t>(clamp[luma + kColour.blue[b]]) << 16 |
+                                    0xFF000000u;
+        std::memcpy(rgba + 4 * i, &pixel, 4);  // little-endian: R, G, B, A in memory
     }
 }
 
