@@ -423,6 +423,7 @@ struct ComponentPlane {
 struct ScanDecoder {
     JpegDecoderState& s;
     BitReader bits;
+    const JpegKernels& kernels = SelectedJpegKernels();
     float rowScale[64];
     float colScale[64];
 
@@ -483,7 +484,7 @@ struct ScanDecoder {
             return;
         }
         block[0] = dcValue;
-        InverseDctToSamples(block, out, plane.stride);
+        kernels.inverseDct(block, out, plane.stride);
     }
 };
 
@@ -571,7 +572,7 @@ void Decode(ByteSource& in, Image& image, std::int32_t maxSide)
                 }
                 chroma[c - 1] = w;
             }
-            ConvertYCbCrRow(luma, chroma[0], chroma[1], out, s.width);
+            scan.kernels.convertRow(luma, chroma[0], chroma[1], out, s.width);
         }
     }
 }

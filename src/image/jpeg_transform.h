@@ -23,3 +23,17 @@ void ConvertYCbCrRow(const std::uint8_t* y, const std::uint8_t* cb, const std::u
 
 // One row of grey samples to RGBA (alpha 255).
 void ExpandGreyRow(const std::uint8_t* y, std::uint8_t* rgba, int count);
+
+// The same two kernels on AVX2; only call them when CpuHasAvx2().
+bool CpuHasAvx2();
+void InverseDctToSamplesAvx2(float* block, std::uint8_t* out, int stride);
+void ConvertYCbCrRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
+                         std::uint8_t* rgba, int count);
+
+// The fastest kernels this processor runs; all give the same bytes.
+struct JpegKernels {
+    void (*inverseDct)(float* block, std::uint8_t* out, int stride);
+    void (*convertRow)(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
+                       std::uint8_t* rgba, int count);
+};
+const JpegKernels& SelectedJpegKernels();

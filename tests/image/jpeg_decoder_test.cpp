@@ -18,6 +18,15 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Every kernel set this processor can run: each must give the same bytes.
+std::vector<JpegKernels> AllKernels()
+{
+    std::vector<JpegKernels> all = {{InverseDctToSamples, ConvertYCbCrRow}};
+    if (CpuHasAvx2())
+        all.push_back({InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2});
+    return all;
+}
+
 Image Decode(const Bytes& jpeg, int maxSide = kMaxImageSide)
 {
     Image image;
@@ -229,11 +238,13 @@ TEST(JpegDecoderTest, SampleStoreTruncatesThenShifts)
     for (const auto& c : cases) {
         EXPECT_EQ(FlatSample(c.value), c.sample) << c.value;
         // A block holding only a DC value is flat after the transform as well.
-        float block[64] = {c.value};
-        std::uint8_t out[64];
-        InverseDctToSamples(block, out, 8);
-        for (const std::uint8_t s : out)
-            ASSERT_EQ(s, c.sample) << c.value;
+        for (const JpegKernels& kernels : AllKernels()) {
+            float block[64] = {c.value};
+            std::uint8_t out[64];
+            kernels.inverseDct(block, out, 8);
+            for (const std::uint8_t s : out)
+                ASSERT_EQ(s, c.sample) << c.value;
+        }
     }
 }
 
@@ -247,11 +258,14 @@ TEST(JpegDecoderTest, InverseDctMatchesPlainTransformOnRandomBlocks)
             const unsigned pick = random() % 8;
             block[n] = pick < 4 ? 0.0f : (pick < 7 ? small(random) : large(random));
         }
-        std::memcpy(copy, block, sizeof block);
-        std::uint8_t fast[64], plain[64];
-        InverseDctToSamples(block, fast, 8);
-        ReferenceInverseDctToSamples(copy, plain);
-        ASSERT_EQ(0, std::memcmp(fast, plain, 64)) << "round " << round;
+        std::uint8_t plain[64];
+        ReferenceInverseDctToSamples(block, plain);
+        for (const JpegKernels& kernels : AllKernels()) {
+            std::memcpy(copy, block, sizeof block);
+            std::uint8_t fast[64];
+            kernels.inverseDct(copy, fast, 8);
+            ASSERT_EQ(0, std::memcmp(fast, plain, 64)) << "round " << round;
+        }
     }
 }
 
@@ -260,17 +274,21 @@ TEST(JpegDecoderTest, ColourConversionMatchesFormulaEverywhere)
 {
     std::uint8_t y[256], cb[256], cr[256], rgba[256 * 4];
     for (int i = 0; i < 256; ++i) y[i] = static_cast<std::uint8_t>(i);
-    for (int b = 0; b < 256; ++b) {
-        for (int r = 0; r < 256; ++r) {
-            std::memset(cb, b, sizeof cb);
-            std::memset(cr, r, sizeof cr);
-            ConvertYCbCrRow(y, cb, cr, rgba, 256);
-            for (int i = 0; i < 256; ++i) {
-                std::uint8_t expected[3];
-                ReferenceYCbCrToRgb(i, b, r, expected);
-                ASSERT_TRUE(rgba[i * 4] == expected[0] && rgba[i * 4 + 1] == expected[1] &&
-                            rgba[i * 4 + 2] == expected[2] && rgba[i * 4 + 3] == 255)
-                    << "Y " << i << " Cb " << b << " Cr " << r;
+    for (const JpegKernels& kernels : AllKernels()) {
+        for (int b = 0; b < 256; ++b) {
+            for (int r = 0; r < 256; ++r) {
+                std::memset(cb, b, sizeof cb);
+                std::memset(cr, r, sizeof cr);
+                // 253 and 3 pixels: the vector kernels' tails take some of them.
+                kernels.convertRow(y, cb, cr, rgba, 253);
+                kernels.convertRow(y + 253, cb, cr, rgba + 253 * 4, 3);
+                for (int i = 0; i < 256; ++i) {
+                    std::uint8_t expected[3];
+                    ReferenceYCbCrToRgb(i, b, r, expected);
+                    ASSERT_TRUE(rgba[i * 4] == expected[0] && rgba[i * 4 + 1] == expected[1] &&
+                                rgba[i * 4 + 2] == expected[2] && rgba[i * 4 + 3] == 255)
+                        << "Y " << i << " Cb " << b << " Cr " << r;
+                }
             }
         }
     }
