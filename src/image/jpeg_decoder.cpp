@@ -10,6 +10,10 @@
 
 #include "image/jpeg_transform.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The bytes of the file, from memory or read from disk in chunks. Past the end a read
@@ -353,16 +357,17 @@ public:
 
     // True when a restart marker has been passed since the last call (the first bit of
     // the data byte following it has been used).
-    // One AC coefficient through the combined table when it fits: false otherwise.
-    bool FastAc(const HuffmanTable& table, int& run, int& value)
+    // The buffer itself, for loops that keep it in registers: Load, work on the
+    // copies, Store before calling anything else.
+    void Load(std::uint64_t& bits, int& count) const
     {
-        const std::int32_t entry = table.fastAc[Peek(kLookupBits)];
-        if (entry == 0)
-            return false;
-        Drop(entry & 0xFF);
-        run = (entry >> 8) & 15;
-        value = entry >> 16;
-        return true;
+        bits = bits_;
+        count = count_;
+    }
+    void Store(std::uint64_t bits, int count)
+    {
+        bits_ = bits;
+        count_ = count;
     }
 
     bool RestartPassed()
@@ -410,7 +415,8 @@ private:
 
 // Per component: dequantisation factors in zigzag order and the samples of one MCU row.
 struct ComponentPlane {
-    float quant[64];
+    float quant[64];  // zigzag order
+    alignas(32) float quantNatural[64];
     int blocksWide = 0;  // per MCU
     int blocksHigh = 0;
     int stride = 0;
@@ -424,16 +430,8 @@ struct ScanDecoder {
     JpegDecoderState& s;
     BitReader bits;
     const JpegKernels& kernels = SelectedJpegKernels();
-    float rowScale[64];
-    float colScale[64];
 
-    ScanDecoder(JpegDecoderState& state, ByteSource& in) : s(state), bits(in)
-    {
-        for (int n = 0; n < 64; ++n) {
-            rowScale[n] = kIdctScale[n >> 3];
-            colScale[n] = kIdctScale[n & 7];
-        }
-    }
+    ScanDecoder(JpegDecoderState& state, ByteSource& in) : s(state), bits(in) {}
 
     void DecodeBlock(const JpegComponent& comp, ComponentPlane& plane, ComponentPlane* planes,
                      std::uint8_t* out)
@@ -453,40 +451,75 @@ struct ScanDecoder {
                                                     static_cast<std::uint32_t>(diff));
         const float dcValue = quant[0] * static_cast<float>(plane.predictor);
 
-        alignas(16) float block[64];
+        alignas(32) std::int32_t coefficients[64];
         bool anyAc = false;
+        std::uint64_t buffer;
+        int count;
+        bits.Load(buffer, count);
         for (int k = 1; k < 64;) {
-            bits.Need32();
+            if (count < 32) {
+                bits.Store(buffer, count);
+                bits.Fill();
+                bits.Load(buffer, count);
+            }
             int value, run;
-            if (!bits.FastAc(ac, run, value)) {
+            const std::int32_t entry = ac.fastAc[buffer >> (64 - kLookupBits)];
+            if (entry != 0) {
+                const int used = entry & 0xFF;
+                buffer <<= used;
+                count -= used;
+                run = (entry >> 8) & 15;
+                value = entry >> 16;
+            } else {
+                bits.Store(buffer, count);
                 const int r = bits.DecodeHuffman(ac);
-                if (r == 0)
+                if (r == 0) {
+                    bits.Load(buffer, count);
                     break;
+                }
                 run = (r >> 4) & 15;
                 const int n = r & 15;
                 value = ExtendSign(n, bits.Take(n));
+                bits.Load(buffer, count);
             }
             k += run;
             if (k < 64 && value != 0) {
                 if (!anyAc) {
-                    std::memset(block, 0, sizeof block);
+                    std::memset(coefficients, 0, sizeof coefficients);
                     anyAc = true;
                 }
-                const int at = kZigzagToNatural[k];
-                block[at] = quant[k] * static_cast<float>(value) * rowScale[at] * colScale[at];
+                coefficients[kZigzagToNatural[k]] = value;
             }
             ++k;
         }
+        bits.Store(buffer, count);
         if (!anyAc) {
             const std::uint8_t sample = FlatSample(dcValue);
             for (int i = 0; i < 8; ++i)
                 std::memset(out + i * plane.stride, sample, 8);
             return;
         }
-        block[0] = dcValue;
+        coefficients[0] = plane.predictor;
+        alignas(32) float block[64];
+        kernels.dequantise(coefficients, plane.quantNatural, block);
         kernels.inverseDct(block, out, plane.stride);
     }
 };
+
+// Each chroma sample twice, for `count` pixels.
+void WidenTwice(const std::uint8_t* row, std::uint8_t* out, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 32 <= count; x += 32) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x / 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi8(v, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 16), _mm_unpackhi_epi8(v, v));
+    }
+#endif
+    for (; x < count; ++x)
+        out[x] = row[x >> 1];
+}
 
 void Decode(ByteSource& in, Image& image, std::int32_t maxSide)
 {
@@ -517,8 +550,10 @@ void Decode(ByteSource& in, Image& image, std::int32_t maxSide)
         p.vFactor = mcuBlocksHigh / p.blocksHigh;
         p.stride = mcusWide * p.blocksWide * 8;
         p.samples.assign(static_cast<std::size_t>(p.stride) * p.blocksHigh * 8, 0);
-        for (int z = 0; z < 64; ++z)
+        for (int z = 0; z < 64; ++z) {
             p.quant[z] = static_cast<float>(s.quantTables[comp.quantTable][z]);
+            p.quantNatural[kZigzagToNatural[z]] = p.quant[z];
+        }
     }
 
     image.width = s.width;
@@ -566,7 +601,7 @@ void Decode(ByteSource& in, Image& image, std::int32_t maxSide)
                 }
                 std::uint8_t* w = wide[c - 1];
                 if (p.hFactor == 2) {
-                    for (int x = 0; x < s.width; ++x) w[x] = row[x >> 1];
+                    WidenTwice(row, w, s.width);
                 } else {
                     for (int x = 0; x < s.width; ++x) w[x] = row[x / p.hFactor];
                 }

@@ -188,6 +188,13 @@ void InverseDctToSamples(float* block, std::uint8_t* out, int stride)
 #endif
 }
 
+void Dequantise(const std::int32_t* coefficients, const float* quantNatural, float* block)
+{
+    for (int n = 0; n < 64; ++n)
+        block[n] = quantNatural[n] * static_cast<float>(coefficients[n]) * kIdctScale[n >> 3] *
+                   kIdctScale[n & 7];
+}
+
 std::uint8_t FlatSample(float dc) { return StoreSample(dc); }
 
 namespace {
@@ -250,7 +257,13 @@ void ConvertYCbCrRow(const std::uint8_t* y, const std::uint8_t* cb, const std::u
         const std::uint32_t pixel = clamp[luma + kColour.red[r]] | green << 8 |
                                     static_cast<std::uint32_t>(clamp[luma + kColour.blue[b]]) << 16 |
                                     0xFF000000u;
-        std::memcpy(rgba + 4 * i, &pixel, 4);  // little-endian: R, G, B, A in memory
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 8),
+                                       static_cast<std::uint8_t>(pixel >> 16), 255};
+        std::memcpy(rgba + 4 * i, bytes, 4);
+#else
+        std::memcpy(rgba + 4 * i, &pixel, 4);  // R, G, B, A in memory
+#endif
     }
 }
 

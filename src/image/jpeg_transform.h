@@ -9,6 +9,10 @@ extern const std::uint8_t kZigzagToNatural[64];
 // The IDCT's scale factors s(k) = cos(k pi / 16) sqrt(2), s(0) = 1.
 extern const float kIdctScale[8];
 
+// Dequantisation into natural order: block[n] = Q[n] x coefficient[n] x s(row) x s(column),
+// multiplied in that order in single precision.
+void Dequantise(const std::int32_t* coefficients, const float* quantNatural, float* block);
+
 // The inverse DCT of a dequantised block (natural order, destroyed), stored as samples:
 // each value truncated toward zero, shifted right arithmetically by 3, plus 128,
 // clamped to 0..255; row i goes to out + i * stride.
@@ -27,11 +31,13 @@ void ExpandGreyRow(const std::uint8_t* y, std::uint8_t* rgba, int count);
 // The same two kernels on AVX2; only call them when CpuHasAvx2().
 bool CpuHasAvx2();
 void InverseDctToSamplesAvx2(float* block, std::uint8_t* out, int stride);
+void DequantiseAvx2(const std::int32_t* coefficients, const float* quantNatural, float* block);
 void ConvertYCbCrRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
                          std::uint8_t* rgba, int count);
 
 // The fastest kernels this processor runs; all give the same bytes.
 struct JpegKernels {
+    void (*dequantise)(const std::int32_t* coefficients, const float* quantNatural, float* block);
     void (*inverseDct)(float* block, std::uint8_t* out, int stride);
     void (*convertRow)(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
                        std::uint8_t* rgba, int count);

@@ -21,9 +21,9 @@ using Bytes = std::vector<std::uint8_t>;
 // Every kernel set this processor can run: each must give the same bytes.
 std::vector<JpegKernels> AllKernels()
 {
-    std::vector<JpegKernels> all = {{InverseDctToSamples, ConvertYCbCrRow}};
+    std::vector<JpegKernels> all = {{Dequantise, InverseDctToSamples, ConvertYCbCrRow}};
     if (CpuHasAvx2())
-        all.push_back({InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2});
+        all.push_back({DequantiseAvx2, InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2});
     return all;
 }
 
@@ -265,6 +265,28 @@ TEST(JpegDecoderTest, InverseDctMatchesPlainTransformOnRandomBlocks)
             std::uint8_t fast[64];
             kernels.inverseDct(copy, fast, 8);
             ASSERT_EQ(0, std::memcmp(fast, plain, 64)) << "round " << round;
+        }
+    }
+}
+
+TEST(JpegDecoderTest, DequantisationMultipliesInOrder)
+{
+    std::mt19937 random(3);
+    for (int round = 0; round < 2000; ++round) {
+        std::int32_t coefficients[64];
+        float quant[64];
+        for (int n = 0; n < 64; ++n) {
+            coefficients[n] = random() % 3 == 0 ? static_cast<std::int32_t>(random()) : static_cast<int>(random() % 2047) - 1023;
+            quant[n] = static_cast<float>(random() % 65536);
+        }
+        for (const JpegKernels& kernels : AllKernels()) {
+            float block[64];
+            kernels.dequantise(coefficients, quant, block);
+            for (int n = 0; n < 64; ++n) {
+                const float expected = quant[n] * static_cast<float>(coefficients[n]) *
+                                       kIdctScale[n / 8] * kIdctScale[n % 8];
+                ASSERT_EQ(std::memcmp(&block[n], &expected, sizeof expected), 0) << n;
+            }
         }
     }
 }
