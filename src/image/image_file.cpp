@@ -1,6 +1,8 @@
 // image_file.cpp: choosing the reader for a picture file by the end of its name.
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "image/image_readers.h"
 #include "image/jpeg_decoder.h"
@@ -23,10 +25,15 @@ ImageKind ImageKindForPath(const char* path)
     return ImageKind::None;
 }
 
-// A file that cannot be opened leaves the image without a kind.
+// A file that cannot be opened, or is no regular file (a directory, a device behind a
+// link), leaves the image without a kind.
 void ReadImageFile(Image& image, const char* path)
 {
-    switch (ImageKindForPath(path)) {
+    const ImageKind kind = ImageKindForPath(path);
+    std::error_code error;
+    if (kind == ImageKind::None || !std::filesystem::is_regular_file(path, error))
+        return;
+    switch (kind) {
     case ImageKind::Bmp:
         if (auto dib = ReadBmpImage(path)) {
             image.width = dib->width;

@@ -56,9 +56,12 @@ Bytes DropAlpha(const Bytes& rgba)
 
 Bytes TgaFile(int width, int height, const Bytes& bgr)
 {
-    Bytes file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(width), 0,
-                  static_cast<std::uint8_t>(height), 0, 24, 0};
-    file.insert(file.end(), bgr.begin(), bgr.end());
+    Bytes file(18 + bgr.size(), 0);
+    file[2] = 2;
+    file[12] = static_cast<std::uint8_t>(width);
+    file[14] = static_cast<std::uint8_t>(height);
+    file[16] = 24;
+    std::copy(bgr.begin(), bgr.end(), file.begin() + 18);
     return file;
 }
 
@@ -195,6 +198,7 @@ TEST_F(TextureTableTest, TexturesWithoutImage)
         {"missing.tga", "Data/Textures/missing.tga"},
         {"missing.bmp", "Data/Textures/missing.bmp"},
         {"x.jpeg", "Data/Textures/x.jpeg"},
+        {"folder.jpg", "Data/Textures/folder.jpg"},
         {"/etc/hostname.jpg", "refused"},
         {"../secret.jpg", "refused"},
         {"sub/../../secret.jpg", "refused"},
@@ -202,6 +206,7 @@ TEST_F(TextureTableTest, TexturesWithoutImage)
         {"..\\secret.jpg", "refused"},
     };
     Write("secret.jpg", jpeg_, "Data/");
+    fs::create_directory("Data/Textures/folder.jpg");
     for (const auto& c : cases) {
         std::int32_t index = -1;
         const std::string err = Stderr([&] { index = LoadTexture(c.name, GL_LINEAR); });
