@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +48,8 @@ struct BmpSpec {
 
 Bytes MakeBmp(const BmpSpec& s)
 {
-    Bytes b(14 + s.infoSize, 0);
+    // Room for every field written below, even when infoSize claims less.
+    Bytes b(14 + (s.infoSize == 12 ? 12 : std::max<std::uint32_t>(s.infoSize, 40)), 0);
     b[0] = 'B';
     b[1] = 'M';
     PutU32(b, 14, s.infoSize);
