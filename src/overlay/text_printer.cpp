@@ -56,6 +56,10 @@ void BeginOverlay()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(0.0f, 0.0f, -kOverlayDistance);
+    // Model drawing leaves sphere-map coordinate generation on after an environment-mapped
+    // object; flat overlays take their texture coordinates from their corners.
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
 }
 
 void BindTableTexture(std::int32_t index)

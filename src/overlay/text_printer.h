@@ -28,7 +28,8 @@ struct TextPrinter {
 };
 extern TextPrinter Printer;
 
-// Modelview = identity, then a translation of (0, 0, -1.2).
+// Modelview = identity, then a translation of (0, 0, -1.2); texture coordinate generation
+// off, since overlays carry their own texture coordinates.
 void BeginOverlay();
 
 // Binds the texture at `index` in TextureTable; an index outside the table binds none.

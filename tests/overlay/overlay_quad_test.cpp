@@ -75,6 +75,25 @@ TEST_F(OverlayQuadTest, TexturedQuadShowsThePictureUprightAtItsColour)
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T));
 }
 
+// Model drawing leaves sphere-map texture coordinates on after an environment-mapped
+// object; the overlay must still show the picture by its own corners (the menu and the
+// highscore table after a game).
+TEST_F(OverlayQuadTest, PictureKeepsItsCornersAfterSphereMapping)
+{
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    BeginOverlay();
+    OverlayQuad q = Picture(0.5f, 1.0f, false);
+    q.Draw(-0.3f, -0.2f, 0.3f, 0.4f);
+    const Pixels p = ReadPixels();
+    ExpectRgb(At(p, -0.15f, 0.25f), 127.5, 0, 0);
+    ExpectRgb(At(p, 0.15f, 0.25f), 0, 127.5, 0);
+    ExpectRgb(At(p, -0.15f, -0.05f), 0, 0, 127.5);
+    ExpectRgb(At(p, 0.15f, -0.05f), 127.5, 127.5, 127.5);
+}
+
 TEST_F(OverlayQuadTest, BlendedQuadAddsAndSwitchesBlendingOffAfterwards)
 {
     glBlendFunc(GL_ONE, GL_ZERO);
