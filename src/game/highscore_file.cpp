@@ -1,5 +1,6 @@
 // highscore_file.cpp: reading the highscore file every frame and replacing it atomically.
 #include "game/highscore_file.h"
+#include "game/highscore_home.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -311,7 +312,8 @@ bool WriteHighscoreTable(const std::string& path, const HighscoreTable& table)
     return true;
 }
 
-std::string HighscoreFilePath()
+// The table shipped beside the models.
+static std::string ShippedHighscorePath()
 {
     // The models say "Data/" and the table "data/": one directory, whichever spelling a
     // case-sensitive file system has.
@@ -326,6 +328,11 @@ std::string HighscoreFilePath()
             return kFiles[i];
     }
     return kFiles[0];
+}
+
+std::string HighscoreFilePath()
+{
+    return PlayerHighscorePath(ShippedHighscorePath());
 }
 
 int FindEntryPosition(const HighscoreTable& table, std::int32_t score)

@@ -1,6 +1,7 @@
 // main.cpp: the game's entry point: the paced message loop around RunFrame.
 #define SDL_MAIN_HANDLED
 #include "app/platform.h"
+#include "app/sdl/data_directory.h"
 #include "app/sdl/sdl_window.h"
 #include "app/sdl_common/shell_events.h"
 #include "game/flow.h"
@@ -39,6 +40,7 @@ struct ReadySignal {
 int main(int, char**)
 {
     SDL_SetMainReady();
+    EnterDataDirectory();
     // The event queue exists before the window does; the first frame opens the window.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "norvex: cannot start SDL video (%s)\n", SDL_GetError());
