@@ -1,0 +1,53 @@
+// memory_bench.cpp: peak memory of the game against our minimal SDL+GL program (goal: at
+// most 30 MB more): a whole long game replayed by norvex-tool on SDL's offscreen driver
+// against the minimal program on the same driver, and the real game on its menu in an X
+// server against the minimal program there. Prints the peaks and their differences.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "process_runs.h"
+
+namespace {
+
+void Report(const char* label, const RunResult& game, const RunResult& minimal)
+{
+    const double extraMb = static_cast<double>(game.peakKb - minimal.peakKb) / 1024.0;
+    std::printf("%s: game %.1f MB, minimal %.1f MB, extra %.1f MB (goal <= 30) %s\n", label,
+                static_cast<double>(game.peakKb) / 1024.0, static_cast<double>(minimal.peakKb) / 1024.0, extraMb,
+                extraMb <= 30 ? "ok" : "OVER");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    EnsureXDisplay(argc, argv);
+
+    // The replay stores a highscore entry: it plays in a private copy of the game directory.
+    const std::string copy = "/tmp/norvex_memory_bench_" + std::to_string(getpid());
+    if (std::system(("rm -rf " + copy + " && cp -a " NORVEX_GAME_DIR " " + copy).c_str()) != 0) {
+        std::printf("memory: cannot copy the game directory\n");
+        return 1;
+    }
+    const std::vector<std::string> offscreen = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+    const RunResult replay =
+        RunProgram({{copy + "/norvex-tool", "replay", NORVEX_LONG_GAME}, copy, offscreen}, 0, 0, 1800);
+    const RunResult minimalOffscreen = RunProgram({{NORVEX_MINIMAL_WINDOW}, copy, offscreen}, 30, 0, 10);
+    std::system(("rm -rf " + copy).c_str());
+    if (replay.status != 0 || minimalOffscreen.status != 0) {
+        std::printf("memory: the replay (%d) or the minimal program (%d) failed\n", replay.status,
+                    minimalOffscreen.status);
+        return 1;
+    }
+    Report("peak memory, long game replayed offscreen", replay, minimalOffscreen);
+
+    const std::vector<std::string> x = {"SDL_AUDIODRIVER=dummy"};
+    const RunResult menu = RunProgram({{std::string(NORVEX_GAME_DIR) + "/norvex"}, NORVEX_GAME_DIR, x}, 60, 3, 0);
+    const RunResult minimalX = RunProgram({{NORVEX_MINIMAL_WINDOW, "--stay"}, NORVEX_GAME_DIR, x}, 30, 3, 0);
+    if (menu.ready && minimalX.ready)
+        Report("peak memory, real game on its menu in X", menu, minimalX);
+    return 0;
+}

@@ -1,0 +1,35 @@
+// startup_bench.cpp: time from process start to the first presented menu frame of the
+// real game, against our minimal SDL+GL program that opens the same window and presents
+// one frame (goal: at most 1.3 times as long). Runs in an X server (xvfb-run when none is
+// set), alternating the two programs, and prints medians and their ratio.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "process_runs.h"
+
+int main(int argc, char** argv)
+{
+    EnsureXDisplay(argc, argv);
+    const int rounds = 7;
+    const ProgramRun minimal{{NORVEX_MINIMAL_WINDOW}, NORVEX_GAME_DIR, {"SDL_AUDIODRIVER=dummy"}};
+    const ProgramRun game{{std::string(NORVEX_GAME_DIR) + "/norvex"}, NORVEX_GAME_DIR, {"SDL_AUDIODRIVER=dummy"}};
+
+    std::vector<double> minimalTimes, gameTimes;
+    for (int round = 0; round < rounds; ++round) {
+        const RunResult a = RunProgram(minimal, 30, 0, 10);
+        const RunResult b = RunProgram(game, 60, 0, 0);  // ended by SIGTERM once its menu shows
+        if (!a.ready || !b.ready) {
+            std::printf("start-up: a program showed no frame (minimal %d, game %d)\n", a.ready, b.ready);
+            return 1;
+        }
+        minimalTimes.push_back(a.readySeconds);
+        gameTimes.push_back(b.readySeconds);
+    }
+    const double minimalMedian = Median(minimalTimes), gameMedian = Median(gameTimes);
+    const double ratio = gameMedian / minimalMedian;
+    std::printf("start-up to first frame, median of %d: minimal window %.1f ms, game menu %.1f ms\n", rounds,
+                minimalMedian * 1000, gameMedian * 1000);
+    std::printf("start-up ratio game/minimal: %.2f (goal <= 1.30) %s\n", ratio, ratio <= 1.3 ? "ok" : "OVER");
+    return 0;
+}
