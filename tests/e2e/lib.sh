@@ -4,8 +4,8 @@
 
 # How long a key stays down and how long to wait after it. The game polls its keys once
 # per frame (30 ms apart), so a press must span several frames even on a busy machine.
-KEY_HOLD=${KEY_HOLD:-0.3}
-KEY_GAP=${KEY_GAP:-0.3}
+KEY_HOLD=${KEY_HOLD:-0.5}
+KEY_GAP=${KEY_GAP:-0.4}
 
 fail() {
     echo "FAIL: $*" >&2

@@ -25,23 +25,26 @@ wait_ready 60
 shot "$out/menu.ppm"
 "$shot_check" menu "$out/menu.ppm" 0 || fail "menu screenshot"
 
-# A game: Enter starts it; Left held bends the snake into a circle that keeps it away
-# from the walls; Escape ends it. The time between the first key and the last bounds
-# the number of frames played: the game never runs faster than one frame per 30 ms.
+# A game: Enter starts it; Left held bends the snake into a circle, which keeps it off the
+# walls and obstacles for about four seconds whatever the frame rate; after 1.2 s Escape
+# ends it. The time between the first key and the last bounds the number of frames
+# played: the game never runs faster than one frame per 30 ms.
 started=$(date +%s%N)
 xdotool keydown Return
 sleep "$KEY_HOLD"
 xdotool keyup Return
 xdotool keydown Left
-sleep 0.6
-shot "$out/play.ppm"
-sleep 0.6
+sleep 0.4
+import -window root -depth 8 "$out/play.ppm" &
+shot_pid=$!
+sleep 0.8
 xdotool keyup Left
 xdotool keydown Escape
-ended=$(date +%s%N)
 sleep "$KEY_HOLD"
 xdotool keyup Escape
+ended=$(date +%s%N)
 sleep "$KEY_GAP"
+wait "$shot_pid" || fail "no screenshot of the game"
 "$shot_check" scene "$out/play.ppm" || fail "play screenshot"
 
 type_name "$name"
