@@ -17,7 +17,7 @@ PACKAGES := cmake g++ make pkg-config \
 # fuzz/run_fuzz.sh builds with clang and libFuzzer: `make fuzz-deps` first.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: all deps fuzz-deps configure build play test bench screenshots clean windows windows-deps
+.PHONY: all deps fuzz-deps configure build play test test-sanitize bench screenshots clean windows windows-deps
 
 all: build
 
@@ -51,6 +51,17 @@ play: build
 
 test: build windows
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
+# build of its own; its end-to-end tests include a whole game replayed and the real game
+# played under Xvfb. Leaks are not reported: the GL driver and X libraries keep theirs.
+SANITIZE_BUILD := $(BUILD)/sanitize
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVEX_SANITIZE=ON \
+		-DNORVEX_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
 	@set -e; for b in $$(find $(BUILD)/bench -maxdepth 3 -type f -perm -u+x -name 'bench_*' | sort); do \
