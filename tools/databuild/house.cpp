@@ -148,7 +148,8 @@ tds::Scene BuildHouse()
 
     // Floor lamps in the corners, beyond the bounds the snake can reach. Their shades
     // glow (blended): fog adds its white to anything drawn that way, so what glows is a
-    // shape that may look white from afar.
+    // shape that may look white from afar. They stand tall enough that the shades stay
+    // above the chase camera's view, where a white shape would swallow the score.
     Mesh stands{"lampstands", "brass", {}, {}, {}};
     Mesh shades{"BLElampshades", "lampshade", {}, {}, {}};
     const FloorPoint corners[4] = {{kWallWest + 32, kWallSouth + 32}, {kWallEast - 32, kWallSouth + 32},
