@@ -1,6 +1,7 @@
 // model.h: a loaded 3DS model: mesh objects, materials, and what the game does with them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct Model {
     std::int32_t objectCount = 0;
     std::int32_t materialCount = 0;
 
+    // A moved model keeps its place in the queue of pending mask loads; a copy is not in
+    // it, and a destroyed model leaves it.
     Model() = default;
     Model(const Model& other);
     Model(Model&& other) noexcept;
