@@ -70,34 +70,48 @@ selected_item() {
     echo "$best"
 }
 
+# Waits (a few seconds at most) for the menu to show item $2 in yellow in a screenshot
+# named $1: a slow machine may need a frame or two more after the key.
+expect_item() {
+    tries=0
+    while :; do
+        shot "$1"
+        [ "$(selected_item "$1")" = "$2" ] && return 0
+        tries=$((tries + 1))
+        [ "$tries" -lt 10 ] || return 1
+        sleep 0.3
+    done
+}
+
 sleep 1
-shot menu
+expect_item menu 0 || fail "the menu does not show \"start game\" in yellow"
 lit=$(convert "$work/menu.png" -colorspace gray -threshold 8% -format '%[fx:mean]' info:)
 log "menu screenshot: lit $lit, yellow $(yellow menu)"
 awk -v v="$lit" 'BEGIN { exit !(v > 0.01) }' || fail "the menu screenshot is blank"
-[ "$(selected_item menu)" = 0 ] || fail "the menu does not show \"start game\" in yellow"
 
 # Keys pressed with Alt held are system keys, which the game never records.
 xdotool keydown Alt_L keydown Down
 sleep 0.3
 xdotool keyup Down keyup Alt_L
-sleep 0.3
+sleep 0.6
 shot alt_down
 [ "$(selected_item alt_down)" = 0 ] || fail "Alt+Down moved the menu selection"
 press Down
-shot down
-[ "$(selected_item down)" = 1 ] || fail "Down did not move the selection to \"highscore\""
+expect_item down 1 || fail "Down did not move the selection to \"highscore\""
 press Up
+expect_item up 0 || fail "Up did not move the selection back to \"start game\""
 log "Alt+Down ignored, Down and Up move the selection"
 
-press Return   # start a game
-sleep 1
+# A short game: going straight ahead the snake lives about six seconds, so the
+# screenshot and Escape come well before that.
+press Return
+sleep 0.7
 shot play
-# The picture is no longer the menu.
+press Escape   # end it: the highscore screen asks for a name (any score beats the table)
+# The picture had left the menu.
 changed=$(compare -metric AE -fuzz 5% "$work/menu.png" "$work/play.png" null: 2>&1 || true)
 log "pixels changed after Enter: $changed"
 awk -v v="$changed" 'BEGIN { exit !(v + 0 > 640 * 480 / 20) }' || fail "Enter did not leave the menu"
-press Escape   # end it: the highscore screen asks for a name (any score beats the table)
 sleep 0.5
 for letter in w i n e; do
     press "$letter"
