@@ -437,13 +437,20 @@ int ReadModelFile(ChunkReader& reader, Model& model, const char* path)
     std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
     if (!file)
         return -1;
-    std::vector<std::uint8_t> bytes;
+    // Only the main chunk is ever walked, so nothing past its end is read; the buffer
+    // grows with what arrives, not with what the length claims.
+    std::vector<std::uint8_t> bytes(6);
+    std::size_t wanted = 6;
+    if (std::fread(bytes.data(), 1, 6, file) == 6 && (bytes[0] | bytes[1] << 8) == kMainChunk)
+        wanted = std::max<std::size_t>(Le32(bytes.data() + 2), 6);
+    else
+        bytes.clear();
     std::uint8_t block[1 << 16];
-    for (;;) {
-        const std::size_t n = std::fread(block, 1, sizeof block, file);
-        bytes.insert(bytes.end(), block, block + n);
-        if (n < sizeof block)
+    while (bytes.size() < wanted) {
+        const std::size_t n = std::fread(block, 1, std::min(sizeof block, wanted - bytes.size()), file);
+        if (n == 0)
             break;
+        bytes.insert(bytes.end(), block, block + n);
     }
     std::fclose(file);
     const int result = ReadModelData(reader, model, bytes.data(), bytes.size());
