@@ -273,6 +273,10 @@ bool WriteHighscoreTable(const std::string& path, const HighscoreTable& table)
         ReportFailure(path, "creating a new file beside", errno);
         return false;
     }
+#ifdef _WIN32
+    // mkstemp opens in binary mode; the table is a text file, with CR LF line ends here.
+    ::_setmode(fd, _O_TEXT);
+#endif
     std::FILE* file = ::fdopen(fd, "w");
     if (file == nullptr) {
         const int error = errno;

@@ -136,6 +136,10 @@ first_score=$(echo "$table" | sed -n 2p)
 [ "$first_name" = wine ] && [ "$first_score" -gt 0 ] 2>/dev/null ||
     fail "the highscore file does not start with the new entry: $(echo "$table" | head -n 4)"
 [ "$(echo "$table" | grep -c '^nobody$')" -eq 9 ] || fail "the highscore file lost entries: $table"
+# Written in the platform's text mode, as the game has always written it: every one of
+# the twenty lines ends in CR LF on Windows.
+[ "$(grep -c "$(printf '\r')\$" "$game/Data/unit.3ds")" -eq 20 ] ||
+    fail "the highscore file's lines do not end in CR LF: $(od -c "$game/Data/unit.3ds" | head -n 3)"
 log "highscore stored: wine $first_score"
 
 if [ -f "$game/funkyshit.xm" ]; then
