@@ -50,6 +50,23 @@ public:
         }
     }
 
+    // The next 8 bytes as one word, first byte in the low bits, when they are all in
+    // memory already; false otherwise.
+    bool PeekWord(std::uint64_t& word) const
+    {
+        if (end_ - next_ < 8)
+            return false;
+        std::memcpy(&word, next_, 8);
+        return true;
+    }
+
+    // Consumes `count` (1..8) bytes seen through PeekWord; `lastByte` is the last of them.
+    void Consume(int count, int lastByte)
+    {
+        next_ += count;
+        last_ = lastByte;
+    }
+
     bool eof = false;
 
 private:
@@ -301,6 +318,24 @@ public:
 
     void Fill()
     {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // Most of the time the next 8 bytes hold no 0xFF (so no stuffing and no marker)
+        // and can be appended at once.
+        std::uint64_t word;
+        if (count_ <= 56 && in_.PeekWord(word)) {
+            constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+            const std::uint64_t inverted = ~word;
+            if (((inverted - kOnes) & ~inverted & (kOnes << 7)) == 0) {
+                const int bytes = (64 - count_) >> 3;
+                const std::uint64_t ordered = __builtin_bswap64(word);
+                bits_ |= (ordered >> (64 - 8 * bytes)) << (64 - 8 * bytes - count_);
+                in_.Consume(bytes, static_cast<int>((word >> (8 * (bytes - 1))) & 0xFF));
+                count_ += 8 * bytes;
+                appended_ += bytes;
+                return;
+            }
+        }
+#endif
         while (count_ <= 56) {
             bits_ |= static_cast<std::uint64_t>(NextDataByte()) << (56 - count_);
             count_ += 8;
