@@ -35,6 +35,13 @@ void DequantiseAvx2(const std::int32_t* coefficients, const float* quantNatural,
 void ConvertYCbCrRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
                          std::uint8_t* rgba, int count);
 
+// The inverse DCT and colour conversion with 512-bit double-precision steps; only call
+// them when CpuHasAvx512() (which implies AVX2).
+bool CpuHasAvx512();
+void InverseDctToSamplesAvx512(float* block, std::uint8_t* out, int stride);
+void ConvertYCbCrRowAvx512(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
+                           std::uint8_t* rgba, int count);
+
 // The fastest kernels this processor runs; all give the same bytes.
 struct JpegKernels {
     void (*dequantise)(const std::int32_t* coefficients, const float* quantNatural, float* block);

@@ -187,8 +187,9 @@ bool CpuHasAvx2() { return false; }
 
 const JpegKernels& SelectedJpegKernels()
 {
-    static const JpegKernels kernels = CpuHasAvx2()
-                                           ? JpegKernels{DequantiseAvx2, InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2}
-                                           : JpegKernels{Dequantise, InverseDctToSamples, ConvertYCbCrRow};
+    static const JpegKernels kernels =
+        CpuHasAvx512() ? JpegKernels{DequantiseAvx2, InverseDctToSamplesAvx512, ConvertYCbCrRowAvx512}
+        : CpuHasAvx2() ? JpegKernels{DequantiseAvx2, InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2}
+                       : JpegKernels{Dequantise, InverseDctToSamples, ConvertYCbCrRow};
     return kernels;
 }

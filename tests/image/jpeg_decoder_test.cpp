@@ -24,6 +24,8 @@ std::vector<JpegKernels> AllKernels()
     std::vector<JpegKernels> all = {{Dequantise, InverseDctToSamples, ConvertYCbCrRow}};
     if (CpuHasAvx2())
         all.push_back({DequantiseAvx2, InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2});
+    if (CpuHasAvx512())
+        all.push_back({DequantiseAvx2, InverseDctToSamplesAvx512, ConvertYCbCrRowAvx512});
     return all;
 }
 
