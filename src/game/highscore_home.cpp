@@ -18,12 +18,21 @@ bool IsRegularFile(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+int MakeDirectory(const char* path)
+{
+#ifdef _WIN32
+    return mkdir(path);  // no permission bits on Windows
+#else
+    return mkdir(path, 0755);
+#endif
+}
+
 // mkdir -p: every missing directory along `path`.
 bool MakeDirectories(const std::string& path)
 {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+        if (MakeDirectory(part.c_str()) != 0 && errno != EEXIST)
             return false;
         if (slash == std::string::npos)
             return true;
