@@ -16,9 +16,11 @@ wineserver -w
 
 ready=$work/ready
 export NORVEX_READY_FILE="$ready"
-cd "$game"
-log "starting norvex.exe"
-wine norvex.exe >"$work/norvex.log" 2>&1 &
+# Started from the folder above its own, as from a command prompt: the game finds its
+# data beside itself.
+cd "$work"
+log "starting norvex/norvex.exe"
+wine norvex/norvex.exe >"$work/norvex.log" 2>&1 &
 pid=$!
 
 waited=0

@@ -82,6 +82,31 @@ private:
     HANDLE timer_ = nullptr;
 };
 
+bool HasDataFolder(const std::string& directory)
+{
+    const DWORD attributes = GetFileAttributesA((directory + "Data").c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Started from elsewhere (a command prompt, a shortcut with another working folder), the
+// game moves into its own folder when the data is there rather than running empty.
+void EnterDataDirectory()
+{
+    if (HasDataFolder(""))
+        return;
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    std::string directory(path, length);
+    const std::size_t separator = directory.find_last_of("\\/");
+    if (separator == std::string::npos)
+        return;
+    directory.resize(separator + 1);
+    if (HasDataFolder(directory))
+        SetCurrentDirectoryA(directory.c_str());
+}
+
 struct LoopState {
     bool started = false;
     std::uint64_t lastStartUs = 0;
@@ -96,6 +121,7 @@ struct LoopState {
 // afresh instead of bursting to catch up.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    EnterDataDirectory();
     // Millisecond timer resolution, so timeGetTime and the sleeps below are exact.
     timeBeginPeriod(1);
 
