@@ -41,5 +41,7 @@ pcm.!default {
 }
 ASOUND
 
+# xvfb-run -a takes the first free display from its starting number; the other X tests
+# start from numbers below 120, so parallel runs do not race for the same one.
 timeout -k 10 "${NORVEX_WINE_TIMEOUT:-300}" \
-    xvfb-run -a -s "-screen 0 640x480x24" "$here/wine_session.sh" "$work"
+    xvfb-run -a -n 121 -s "-screen 0 640x480x24" "$here/wine_session.sh" "$work"
