@@ -451,7 +451,12 @@ private:
 // Per component: dequantisation factors in zigzag order and the samples of one MCU row.
 struct ComponentPlane {
     float quant[64];  // zigzag order
-    alignas(32) float quantNatural[64];
+    // By zigzag position: the factor and the block position, for dequantising each
+    // coefficient as it is decoded.
+    struct Factor {
+        float quant;
+        int natural;
+    } factors[64];
     int blocksWide = 0;  // per MCU
     int blocksHigh = 0;
     int stride = 0;
@@ -486,7 +491,7 @@ struct ScanDecoder {
                                                     static_cast<std::uint32_t>(diff));
         const float dcValue = quant[0] * static_cast<float>(plane.predictor);
 
-        alignas(32) std::int32_t coefficients[64];
+        alignas(32) float block[64];
         bool anyAc = false;
         std::uint64_t buffer;
         int count;
@@ -520,10 +525,11 @@ struct ScanDecoder {
             k += run;
             if (k < 64 && value != 0) {
                 if (!anyAc) {
-                    std::memset(coefficients, 0, sizeof coefficients);
+                    std::memset(block, 0, sizeof block);  // Q x 0 x s x s is +0 as well
                     anyAc = true;
                 }
-                coefficients[kZigzagToNatural[k]] = value;
+                const ComponentPlane::Factor& f = plane.factors[k];
+                block[f.natural] = DequantiseCoefficient(f.quant, value, f.natural);
             }
             ++k;
         }
@@ -534,9 +540,7 @@ struct ScanDecoder {
                 std::memset(out + i * plane.stride, sample, 8);
             return;
         }
-        coefficients[0] = plane.predictor;
-        alignas(32) float block[64];
-        kernels.dequantise(coefficients, plane.quantNatural, block);
+        block[0] = dcValue;  // s(0) = 1: the two scale factors change nothing
         kernels.inverseDct(block, out, plane.stride);
     }
 };
@@ -587,7 +591,8 @@ void Decode(ByteSource& in, Image& image, std::int32_t maxSide)
         p.samples.assign(static_cast<std::size_t>(p.stride) * p.blocksHigh * 8, 0);
         for (int z = 0; z < 64; ++z) {
             p.quant[z] = static_cast<float>(s.quantTables[comp.quantTable][z]);
-            p.quantNatural[kZigzagToNatural[z]] = p.quant[z];
+            const int n = kZigzagToNatural[z];
+            p.factors[z] = {p.quant[z], n};
         }
     }
 

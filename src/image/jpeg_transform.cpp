@@ -188,13 +188,6 @@ void InverseDctToSamples(float* block, std::uint8_t* out, int stride)
 #endif
 }
 
-void Dequantise(const std::int32_t* coefficients, const float* quantNatural, float* block)
-{
-    for (int n = 0; n < 64; ++n)
-        block[n] = quantNatural[n] * static_cast<float>(coefficients[n]) * kIdctScale[n >> 3] *
-                   kIdctScale[n & 7];
-}
-
 std::uint8_t FlatSample(float dc) { return StoreSample(dc); }
 
 namespace {

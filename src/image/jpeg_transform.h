@@ -9,9 +9,12 @@ extern const std::uint8_t kZigzagToNatural[64];
 // The IDCT's scale factors s(k) = cos(k pi / 16) sqrt(2), s(0) = 1.
 extern const float kIdctScale[8];
 
-// Dequantisation into natural order: block[n] = Q[n] x coefficient[n] x s(row) x s(column),
+// The dequantised value at natural position n: Q x coefficient x s(row) x s(column),
 // multiplied in that order in single precision.
-void Dequantise(const std::int32_t* coefficients, const float* quantNatural, float* block);
+inline float DequantiseCoefficient(float quant, std::int32_t coefficient, int n)
+{
+    return quant * static_cast<float>(coefficient) * kIdctScale[n >> 3] * kIdctScale[n & 7];
+}
 
 // The inverse DCT of a dequantised block (natural order, destroyed), stored as samples:
 // each value truncated toward zero, shifted right arithmetically by 3, plus 128,
@@ -31,7 +34,6 @@ void ExpandGreyRow(const std::uint8_t* y, std::uint8_t* rgba, int count);
 // The same two kernels on AVX2; only call them when CpuHasAvx2().
 bool CpuHasAvx2();
 void InverseDctToSamplesAvx2(float* block, std::uint8_t* out, int stride);
-void DequantiseAvx2(const std::int32_t* coefficients, const float* quantNatural, float* block);
 void ConvertYCbCrRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
                          std::uint8_t* rgba, int count);
 
@@ -44,7 +46,6 @@ void ConvertYCbCrRowAvx512(const std::uint8_t* y, const std::uint8_t* cb, const 
 
 // The fastest kernels this processor runs; all give the same bytes.
 struct JpegKernels {
-    void (*dequantise)(const std::int32_t* coefficients, const float* quantNatural, float* block);
     void (*inverseDct)(float* block, std::uint8_t* out, int stride);
     void (*convertRow)(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
                        std::uint8_t* rgba, int count);

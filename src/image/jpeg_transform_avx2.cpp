@@ -119,17 +119,6 @@ NORVEX_AVX2 void InverseDctToSamplesAvx2(float* block, std::uint8_t* out, int st
     }
 }
 
-NORVEX_AVX2 void DequantiseAvx2(const std::int32_t* coefficients, const float* quantNatural, float* block)
-{
-    const __m256 columns = _mm256_loadu_ps(kIdctScale);
-    for (int r = 0; r < 8; ++r) {
-        const __m256 c = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(coefficients + r * 8)));
-        __m256 v = _mm256_mul_ps(_mm256_loadu_ps(quantNatural + r * 8), c);
-        v = _mm256_mul_ps(v, _mm256_set1_ps(kIdctScale[r]));
-        _mm256_storeu_ps(block + r * 8, _mm256_mul_ps(v, columns));
-    }
-}
-
 NORVEX_AVX2 void ConvertYCbCrRowAvx2(const std::uint8_t* y, const std::uint8_t* cb,
                                      const std::uint8_t* cr, std::uint8_t* rgba, int count)
 {
@@ -172,10 +161,6 @@ bool CpuHasAvx2() { return __builtin_cpu_supports("avx2"); }
 #else
 
 void InverseDctToSamplesAvx2(float* block, std::uint8_t* out, int stride) { InverseDctToSamples(block, out, stride); }
-void DequantiseAvx2(const std::int32_t* coefficients, const float* quantNatural, float* block)
-{
-    Dequantise(coefficients, quantNatural, block);
-}
 void ConvertYCbCrRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
                          std::uint8_t* rgba, int count)
 {
@@ -188,8 +173,8 @@ bool CpuHasAvx2() { return false; }
 const JpegKernels& SelectedJpegKernels()
 {
     static const JpegKernels kernels =
-        CpuHasAvx512() ? JpegKernels{DequantiseAvx2, InverseDctToSamplesAvx512, ConvertYCbCrRowAvx512}
-        : CpuHasAvx2() ? JpegKernels{DequantiseAvx2, InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2}
-                       : JpegKernels{Dequantise, InverseDctToSamples, ConvertYCbCrRow};
+        CpuHasAvx512() ? JpegKernels{InverseDctToSamplesAvx512, ConvertYCbCrRowAvx512}
+        : CpuHasAvx2() ? JpegKernels{InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2}
+                       : JpegKernels{InverseDctToSamples, ConvertYCbCrRow};
     return kernels;
 }

@@ -21,11 +21,11 @@ using Bytes = std::vector<std::uint8_t>;
 // Every kernel set this processor can run: each must give the same bytes.
 std::vector<JpegKernels> AllKernels()
 {
-    std::vector<JpegKernels> all = {{Dequantise, InverseDctToSamples, ConvertYCbCrRow}};
+    std::vector<JpegKernels> all = {{InverseDctToSamples, ConvertYCbCrRow}};
     if (CpuHasAvx2())
-        all.push_back({DequantiseAvx2, InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2});
+        all.push_back({InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2});
     if (CpuHasAvx512())
-        all.push_back({DequantiseAvx2, InverseDctToSamplesAvx512, ConvertYCbCrRowAvx512});
+        all.push_back({InverseDctToSamplesAvx512, ConvertYCbCrRowAvx512});
     return all;
 }
 
@@ -163,6 +163,14 @@ TEST(JpegDecoderTest, SixteenBitQuantisationTables)
     ASSERT_EQ(image.width, 40);
     EXPECT_TRUE(ReferenceDecodeJpeg(jpeg.data(), jpeg.size(), kMaxImageSide).rgba == image.pixels);
     EXPECT_LE(MaxDifference(image.pixels, OracleDecodeJpeg(jpeg).rgba), kOracleTolerance);
+
+    // Factors near 65535 make Q x coefficient exceed 2^24, so the products round: the
+    // order of the multiplications shows in the bytes.
+    for (int i = 0; i < 64; ++i) {
+        jpeg[dqt + 5 + 2 * i] = 0xFF;
+        jpeg[dqt + 6 + 2 * i] = static_cast<std::uint8_t>(0xF1 + i % 14);
+    }
+    EXPECT_TRUE(ReferenceDecodeJpeg(jpeg.data(), jpeg.size(), kMaxImageSide).rgba == Decode(jpeg).pixels);
 }
 
 TEST(JpegDecoderTest, FlatGreyBlockIsOneGrey)
@@ -273,22 +281,16 @@ TEST(JpegDecoderTest, InverseDctMatchesPlainTransformOnRandomBlocks)
 
 TEST(JpegDecoderTest, DequantisationMultipliesInOrder)
 {
+    // Large factors and coefficients make the products round, so any other order shows.
     std::mt19937 random(3);
     for (int round = 0; round < 2000; ++round) {
-        std::int32_t coefficients[64];
-        float quant[64];
+        const int quant = static_cast<int>(random() % 65536);
+        const std::int32_t coefficient = random() % 3 == 0 ? static_cast<std::int32_t>(random() % 65536) - 32768
+                                                           : static_cast<int>(random() % 2047) - 1023;
         for (int n = 0; n < 64; ++n) {
-            coefficients[n] = random() % 3 == 0 ? static_cast<std::int32_t>(random()) : static_cast<int>(random() % 2047) - 1023;
-            quant[n] = static_cast<float>(random() % 65536);
-        }
-        for (const JpegKernels& kernels : AllKernels()) {
-            float block[64];
-            kernels.dequantise(coefficients, quant, block);
-            for (int n = 0; n < 64; ++n) {
-                const float expected = quant[n] * static_cast<float>(coefficients[n]) *
-                                       kIdctScale[n / 8] * kIdctScale[n % 8];
-                ASSERT_EQ(std::memcmp(&block[n], &expected, sizeof expected), 0) << n;
-            }
+            const float fast = DequantiseCoefficient(static_cast<float>(quant), coefficient, n);
+            const float plain = ReferenceDequantise(quant, static_cast<float>(coefficient), n / 8, n % 8);
+            ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << quant << " x " << coefficient << " at " << n;
         }
     }
 }

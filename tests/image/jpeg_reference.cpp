@@ -289,8 +289,8 @@ void DecodeScan(State& s)
                         for (int i = 0; i < 8; ++i)
                             for (int j = 0; j < 8; ++j) {
                                 const int z = kZigzag[i * 8 + j];
-                                block[i * 8 + j] = static_cast<float>(s.quantTables[k.quantTable][z]) *
-                                                   coefficients[z] * kScale[i] * kScale[j];
+                                block[i * 8 + j] = ReferenceDequantise(s.quantTables[k.quantTable][z],
+                                                                       coefficients[z], i, j);
                             }
                         for (int j = 0; j < 8; ++j) InverseDct1D(block + j, 8);
                         for (int i = 0; i < 8; ++i) InverseDct1D(block + i * 8, 1);
@@ -367,4 +367,9 @@ ReferencePicture ReferenceDecodeJpeg(const std::uint8_t* data, std::size_t size,
         px[3] = 255;
     }
     return picture;
+}
+
+float ReferenceDequantise(int quant, float coefficient, int row, int column)
+{
+    return static_cast<float>(quant) * coefficient * kScale[row] * kScale[column];
 }

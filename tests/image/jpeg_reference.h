@@ -15,6 +15,9 @@ struct ReferencePicture {
 // throughout: the definition of the decoder's output.
 ReferencePicture ReferenceDecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide);
 
+// One dequantised coefficient at (row, column): Q x coefficient x s(row) x s(column).
+float ReferenceDequantise(int quant, float coefficient, int row, int column);
+
 // The inverse DCT and sample store of one dequantised block (natural order).
 void ReferenceInverseDctToSamples(const float* block, std::uint8_t* samples);
 
