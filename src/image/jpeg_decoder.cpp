@@ -123,8 +123,8 @@ struct HuffmanTable {
     // short matches.
     std::uint16_t lookup[1 << kLookupBits] = {};
     // For AC tables: when the code and the value bits it announces both fit in the next
-    // kLookupBits bits, (value << 16) | (run << 8) | bits used; 0 otherwise and for
-    // the end-of-block symbol.
+    // kLookupBits bits, (value << 16) | (run << 8) | bits used; 0 otherwise. The
+    // end-of-block symbol is a run of 63 zeros, which carries any block past its end.
     std::int32_t fastAc[1 << kLookupBits] = {};
 
     void Build()
@@ -158,8 +158,12 @@ struct HuffmanTable {
             const int entry = lookup[peek];
             const int symbol = entry & 0xFF, length = entry >> 8;
             const int size = symbol & 15;
-            if (entry == 0 || symbol == 0 || length + size > kLookupBits)
+            if (entry == 0 || length + size > kLookupBits)
                 continue;
+            if (symbol == 0) {
+                fastAc[peek] = 63 << 8 | length;
+                continue;
+            }
             const std::uint32_t raw = (peek >> (kLookupBits - length - size)) & ((1u << size) - 1);
             const int value = ExtendSign(size, raw);
             fastAc[peek] = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << 16) |
@@ -455,6 +459,8 @@ struct ComponentPlane {
     // coefficient as it is decoded.
     struct Factor {
         float quant;
+        float rowScale;
+        float columnScale;
         int natural;
     } factors[64];
     int blocksWide = 0;  // per MCU
@@ -508,7 +514,7 @@ struct ScanDecoder {
                 const int used = entry & 0xFF;
                 buffer <<= used;
                 count -= used;
-                run = (entry >> 8) & 15;
+                run = (entry >> 8) & 0xFF;
                 value = entry >> 16;
             } else {
                 bits.Store(buffer, count);
@@ -529,7 +535,7 @@ struct ScanDecoder {
                     anyAc = true;
                 }
                 const ComponentPlane::Factor& f = plane.factors[k];
-                block[f.natural] = DequantiseCoefficient(f.quant, value, f.natural);
+                block[f.natural] = DequantiseCoefficient(f.quant, value, f.rowScale, f.columnScale);
             }
             ++k;
         }
@@ -592,7 +598,7 @@ void Decode(ByteSource& in, Image& image, std::int32_t maxSide)
         for (int z = 0; z < 64; ++z) {
             p.quant[z] = static_cast<float>(s.quantTables[comp.quantTable][z]);
             const int n = kZigzagToNatural[z];
-            p.factors[z] = {p.quant[z], n};
+            p.factors[z] = {p.quant[z], kIdctScale[n >> 3], kIdctScale[n & 7], n};
         }
     }
 

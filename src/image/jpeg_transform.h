@@ -9,11 +9,11 @@ extern const std::uint8_t kZigzagToNatural[64];
 // The IDCT's scale factors s(k) = cos(k pi / 16) sqrt(2), s(0) = 1.
 extern const float kIdctScale[8];
 
-// The dequantised value at natural position n: Q x coefficient x s(row) x s(column),
-// multiplied in that order in single precision.
-inline float DequantiseCoefficient(float quant, std::int32_t coefficient, int n)
+// A dequantised value: Q x coefficient x s(row) x s(column), multiplied in that order
+// in single precision.
+inline float DequantiseCoefficient(float quant, std::int32_t coefficient, float rowScale, float columnScale)
 {
-    return quant * static_cast<float>(coefficient) * kIdctScale[n >> 3] * kIdctScale[n & 7];
+    return quant * static_cast<float>(coefficient) * rowScale * columnScale;
 }
 
 // The inverse DCT of a dequantised block (natural order, destroyed), stored as samples:

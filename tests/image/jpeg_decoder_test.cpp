@@ -288,7 +288,8 @@ TEST(JpegDecoderTest, DequantisationMultipliesInOrder)
         const std::int32_t coefficient = random() % 3 == 0 ? static_cast<std::int32_t>(random() % 65536) - 32768
                                                            : static_cast<int>(random() % 2047) - 1023;
         for (int n = 0; n < 64; ++n) {
-            const float fast = DequantiseCoefficient(static_cast<float>(quant), coefficient, n);
+            const float fast = DequantiseCoefficient(static_cast<float>(quant), coefficient, kIdctScale[n / 8],
+                                                     kIdctScale[n % 8]);
             const float plain = ReferenceDequantise(quant, static_cast<float>(coefficient), n / 8, n % 8);
             ASSERT_EQ(std::memcmp(&fast, &plain, sizeof fast), 0) << quant << " x " << coefficient << " at " << n;
         }
