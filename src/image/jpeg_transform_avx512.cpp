@@ -15,6 +15,14 @@
 #endif
 #include <immintrin.h>
 
+// AVX-512 brings fused multiply-add with it, and GCC would fuse a product with the sum
+// that follows, skipping the product's own rounding: forbid it here.
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 #define NORVEX_AVX512 __attribute__((target("avx512f,avx2")))
 
 namespace {
