@@ -37,8 +37,8 @@ void InverseDctToSamplesAvx2(float* block, std::uint8_t* out, int stride);
 void ConvertYCbCrRowAvx2(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
                          std::uint8_t* rgba, int count);
 
-// The inverse DCT and colour conversion with 512-bit double-precision steps; only call
-// them when CpuHasAvx512() (which implies AVX2).
+// The same two kernels on AVX-512; only call them when CpuHasAvx512() (which implies
+// AVX2).
 bool CpuHasAvx512();
 void InverseDctToSamplesAvx512(float* block, std::uint8_t* out, int stride);
 void ConvertYCbCrRowAvx512(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,

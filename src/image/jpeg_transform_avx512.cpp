@@ -1,8 +1,8 @@
-// jpeg_transform_avx512.cpp: the inverse DCT and colour conversion with 512-bit doubles.
+// jpeg_transform_avx512.cpp: the inverse DCT and colour conversion on AVX-512, chosen at run time.
 //
-// The same operations as the portable kernels, lane by lane, in the same precision; the
-// double-precision steps simply take eight lanes per instruction instead of four. No
-// fused multiply-add is enabled, so every product is rounded on its own.
+// The inverse DCT does the same operations as the portable kernel, lane by lane, in the
+// same precision; its double-precision steps simply take eight lanes per instruction.
+// The colour conversion reaches the same bytes by exact arithmetic (see below).
 #include "image/jpeg_transform.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -117,29 +117,54 @@ NORVEX_AVX512 void InverseDctToSamplesAvx512(float* block, std::uint8_t* out, in
     }
 }
 
+// The double-precision formula gives what whole-number arithmetic does, Y + floor(t)
+// with t from the chroma alone (see ConvertYCbCrRow), and single precision reproduces
+// those floors: 1.402 x and 1.772 x lie at least 0.002 from the next whole number
+// unless x = 0, far beyond single-precision error at these sizes, and the green term
+// -(34414 Cb' + 71414 Cr') / 100000 has a numerator below 2^24, exact as a float, so a
+// quotient off by one is put right from its exact remainder. The one chroma pair where
+// the formula's own rounding depends on Y goes through the scalar code.
 NORVEX_AVX512 void ConvertYCbCrRowAvx512(const std::uint8_t* y, const std::uint8_t* cb,
                                          const std::uint8_t* cr, std::uint8_t* rgba, int count)
 {
-    const __m256i centre = _mm256_set1_epi32(128);
-    const __m512d kr = _mm512_set1_pd(1.402), kgb = _mm512_set1_pd(0.34414);
-    const __m512d kgr = _mm512_set1_pd(0.71414), kb = _mm512_set1_pd(1.772);
+    constexpr int kFloor = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    const __m512i centre = _mm512_set1_epi32(128), zero = _mm512_setzero_si512();
+    const __m512i top = _mm512_set1_epi32(255), alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i pairCb = _mm512_set1_epi32(28), pairCr = _mm512_set1_epi32(228);
+    const __m512 kr = _mm512_set1_ps(1.402f), kb = _mm512_set1_ps(1.772f);
+    const __m512 kgb = _mm512_set1_ps(34414.0f), kgr = _mm512_set1_ps(71414.0f);
+    const __m512 divisor = _mm512_set1_ps(100000.0f), inverse = _mm512_set1_ps(1e-5f);
+    const __m512i one = _mm512_set1_epi32(1);
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i yi = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + i)));
-        const __m256i bi = _mm256_sub_epi32(
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + i))), centre);
-        const __m256i ri = _mm256_sub_epi32(
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + i))), centre);
-        const __m512d yd = _mm512_cvtepi32_pd(yi), bd = _mm512_cvtepi32_pd(bi), rd = _mm512_cvtepi32_pd(ri);
-        const __m256i red = _mm512_cvttpd_epi32(_mm512_add_pd(yd, _mm512_mul_pd(kr, rd)));
-        const __m256i green = _mm512_cvttpd_epi32(
-            _mm512_sub_pd(_mm512_sub_pd(yd, _mm512_mul_pd(kgb, bd)), _mm512_mul_pd(kgr, rd)));
-        const __m256i blue = _mm512_cvttpd_epi32(_mm512_add_pd(yd, _mm512_mul_pd(kb, bd)));
-        const __m128i r8 = ToBytes(red), g8 = ToBytes(green), b8 = ToBytes(blue);
-        const __m128i rg = _mm_unpacklo_epi8(r8, g8);
-        const __m128i ba = _mm_unpacklo_epi8(b8, _mm_set1_epi8(-1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgba + 4 * i), _mm_unpacklo_epi16(rg, ba));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rgba + 4 * i + 16), _mm_unpackhi_epi16(rg, ba));
+    for (; i + 16 <= count; i += 16) {
+        const __m512i yi = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i)));
+        const __m512i cbi = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + i)));
+        const __m512i cri = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + i)));
+        const __m512 b = _mm512_cvtepi32_ps(_mm512_sub_epi32(cbi, centre));
+        const __m512 r = _mm512_cvtepi32_ps(_mm512_sub_epi32(cri, centre));
+
+        const __m512i red = _mm512_cvt_roundps_epi32(_mm512_mul_ps(kr, r), kFloor);
+        const __m512i blue = _mm512_cvt_roundps_epi32(_mm512_mul_ps(kb, b), kFloor);
+        // Numerator and products are whole numbers below 2^24: exact.
+        const __m512 numerator =
+            _mm512_sub_ps(_mm512_setzero_ps(), _mm512_add_ps(_mm512_mul_ps(kgb, b), _mm512_mul_ps(kgr, r)));
+        __m512i green = _mm512_cvt_roundps_epi32(_mm512_mul_ps(numerator, inverse), kFloor);
+        const __m512 remainder = _mm512_sub_ps(numerator, _mm512_mul_ps(_mm512_cvtepi32_ps(green), divisor));
+        green = _mm512_mask_sub_epi32(green, _mm512_cmp_ps_mask(remainder, _mm512_setzero_ps(), _CMP_LT_OQ), green, one);
+        green = _mm512_mask_add_epi32(green, _mm512_cmp_ps_mask(remainder, divisor, _CMP_GE_OQ), green, one);
+
+        const __m512i rc = _mm512_max_epi32(_mm512_min_epi32(_mm512_add_epi32(yi, red), top), zero);
+        const __m512i gc = _mm512_max_epi32(_mm512_min_epi32(_mm512_add_epi32(yi, green), top), zero);
+        const __m512i bc = _mm512_max_epi32(_mm512_min_epi32(_mm512_add_epi32(yi, blue), top), zero);
+        const __m512i pixels = _mm512_or_si512(_mm512_or_si512(rc, _mm512_slli_epi32(gc, 8)),
+                                               _mm512_or_si512(_mm512_slli_epi32(bc, 16), alpha));
+        _mm512_storeu_si512(rgba + 4 * i, pixels);  // R, G, B, A in memory
+
+        const __mmask16 pair = _mm512_cmpeq_epi32_mask(cbi, pairCb) & _mm512_cmpeq_epi32_mask(cri, pairCr);
+        for (unsigned lanes = pair; lanes != 0; lanes &= lanes - 1) {
+            const int k = i + __builtin_ctz(lanes);
+            ConvertYCbCrRow(y + k, cb + k, cr + k, rgba + 4 * k, 1);
+        }
     }
     if (i < count)
         ConvertYCbCrRow(y + i, cb + i, cr + i, rgba + 4 * i, count - i);

@@ -300,21 +300,24 @@ TEST(JpegDecoderTest, DequantisationMultipliesInOrder)
 TEST(JpegDecoderTest, ColourConversionMatchesFormulaEverywhere)
 {
     std::uint8_t y[256], cb[256], cr[256], rgba[256 * 4];
-    for (int i = 0; i < 256; ++i) y[i] = static_cast<std::uint8_t>(i);
     for (const JpegKernels& kernels : AllKernels()) {
-        for (int b = 0; b < 256; ++b) {
-            for (int r = 0; r < 256; ++r) {
-                std::memset(cb, b, sizeof cb);
-                std::memset(cr, r, sizeof cr);
-                // 253 and 3 pixels: the vector kernels' tails take some of them.
-                kernels.convertRow(y, cb, cr, rgba, 253);
-                kernels.convertRow(y + 253, cb, cr, rgba + 253 * 4, 3);
-                for (int i = 0; i < 256; ++i) {
-                    std::uint8_t expected[3];
-                    ReferenceYCbCrToRgb(i, b, r, expected);
-                    ASSERT_TRUE(rgba[i * 4] == expected[0] && rgba[i * 4 + 1] == expected[1] &&
-                                rgba[i * 4 + 2] == expected[2] && rgba[i * 4 + 3] == 255)
-                        << "Y " << i << " Cb " << b << " Cr " << r;
+        // Rising, then falling: the vector kernels' main loops see every Y either way.
+        for (const bool falling : {false, true}) {
+            for (int i = 0; i < 256; ++i) y[i] = static_cast<std::uint8_t>(falling ? 255 - i : i);
+            for (int b = 0; b < 256; ++b) {
+                for (int r = 0; r < 256; ++r) {
+                    std::memset(cb, b, sizeof cb);
+                    std::memset(cr, r, sizeof cr);
+                    // 253 and 3 pixels: the vector kernels' tails take some of them.
+                    kernels.convertRow(y, cb, cr, rgba, 253);
+                    kernels.convertRow(y + 253, cb, cr, rgba + 253 * 4, 3);
+                    for (int i = 0; i < 256; ++i) {
+                        std::uint8_t expected[3];
+                        ReferenceYCbCrToRgb(y[i], b, r, expected);
+                        ASSERT_TRUE(rgba[i * 4] == expected[0] && rgba[i * 4 + 1] == expected[1] &&
+                                    rgba[i * 4 + 2] == expected[2] && rgba[i * 4 + 3] == 255)
+                            << "Y " << int{y[i]} << " Cb " << b << " Cr " << r;
+                    }
                 }
             }
         }
