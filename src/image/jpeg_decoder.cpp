@@ -462,7 +462,7 @@ struct ComponentPlane {
         float rowScale;
         float columnScale;
         int natural;
-    } factors[64];
+    } factors[128];  // past 63: runs beyond the end, sent to block position 64
     int blocksWide = 0;  // per MCU
     int blocksHigh = 0;
     int stride = 0;
@@ -497,8 +497,10 @@ struct ScanDecoder {
                                                     static_cast<std::uint32_t>(diff));
         const float dcValue = quant[0] * static_cast<float>(plane.predictor);
 
-        alignas(32) float block[64];
-        bool anyAc = false;
+        // Position 64 takes what runs past the end of the block.
+        alignas(32) float block[64 + 8];
+        std::memset(block, 0, sizeof block);  // Q x 0 x s x s is +0 as well
+        int anyAc = 0;
         std::uint64_t buffer;
         int count;
         bits.Load(buffer, count);
@@ -529,14 +531,10 @@ struct ScanDecoder {
                 bits.Load(buffer, count);
             }
             k += run;
-            if (k < 64 && value != 0) {
-                if (!anyAc) {
-                    std::memset(block, 0, sizeof block);  // Q x 0 x s x s is +0 as well
-                    anyAc = true;
-                }
-                const ComponentPlane::Factor& f = plane.factors[k];
-                block[f.natural] = DequantiseCoefficient(f.quant, value, f.rowScale, f.columnScale);
-            }
+            // Zeros (end of block, sixteen zeros) store +0 where +0 already is.
+            const ComponentPlane::Factor& f = plane.factors[k];
+            block[f.natural] = DequantiseCoefficient(f.quant, value, f.rowScale, f.columnScale);
+            anyAc |= value;
             ++k;
         }
         bits.Store(buffer, count);
@@ -599,6 +597,7 @@ void Decode(ByteSource& in, Image& image, std::int32_t maxSide)
             p.quant[z] = static_cast<float>(s.quantTables[comp.quantTable][z]);
             const int n = kZigzagToNatural[z];
             p.factors[z] = {p.quant[z], kIdctScale[n >> 3], kIdctScale[n & 7], n};
+            p.factors[64 + z] = {0.0f, 0.0f, 0.0f, 64};
         }
     }
 
