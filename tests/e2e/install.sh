@@ -10,6 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$1 shot_check=$2 out=$3
 [ -n "${DISPLAY:-}" ] || fail "no X display (run under xvfb-run)"
 
+# A failed run leaves the prefix read-only; make it removable first.
+[ -d "$out" ] && chmod -R u+w "$out"
 rm -rf "$out"
 mkdir -p "$out"
 chmod 755 "$out"
