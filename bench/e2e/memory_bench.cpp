@@ -1,7 +1,9 @@
 // memory_bench.cpp: peak memory of the game against our minimal SDL+GL program (goal: at
 // most 30 MB more): a whole long game replayed by norvex-tool on SDL's offscreen driver
 // against the minimal program on the same driver, and the real game on its menu in an X
-// server against the minimal program there. Prints the peaks and their differences.
+// server against the minimal program there. Prints the peaks and their differences, both
+// of the whole resident set and of the anonymous part alone: the game makes the GL driver
+// compile more shaders, which pages in more of the shared LLVM library's code.
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,10 +16,13 @@ namespace {
 
 void Report(const char* label, const RunResult& game, const RunResult& minimal)
 {
-    const double extraMb = static_cast<double>(game.peakKb - minimal.peakKb) / 1024.0;
-    std::printf("%s: game %.1f MB, minimal %.1f MB, extra %.1f MB (goal <= 30) %s\n", label,
-                static_cast<double>(game.peakKb) / 1024.0, static_cast<double>(minimal.peakKb) / 1024.0, extraMb,
-                extraMb <= 30 ? "ok" : "OVER");
+    const auto mb = [](long kb) { return static_cast<double>(kb) / 1024.0; };
+    const double extraMb = mb(game.peakKb - minimal.peakKb);
+    const double extraAnonMb = mb(game.peakAnonKb - minimal.peakAnonKb);
+    std::printf("%s:\n  peak resident: game %.1f MB, minimal %.1f MB, extra %.1f MB (goal <= 30) %s\n", label,
+                mb(game.peakKb), mb(minimal.peakKb), extraMb, extraMb <= 30 ? "ok" : "OVER");
+    std::printf("  peak own data (anonymous, without library code): game %.1f MB, minimal %.1f MB, extra %.1f MB\n",
+                mb(game.peakAnonKb), mb(minimal.peakAnonKb), extraAnonMb);
 }
 
 }  // namespace

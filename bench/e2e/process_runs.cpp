@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -28,11 +30,27 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-// Waits for the child for up to `seconds`; true with `status` and `usage` filled when it ended.
-bool WaitFor(pid_t child, double seconds, int& status, rusage& usage)
+// The process's anonymous resident memory now, in kB (0 when it cannot be read).
+long AnonymousKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "RssAnon:" && status >> value)
+            return value;
+        status.ignore(4096, '\n');
+    }
+    return 0;
+}
+
+// Waits for the child for up to `seconds`, sampling its anonymous memory into `peakAnonKb`;
+// true with `status` and `usage` filled when it ended.
+bool WaitFor(pid_t child, double seconds, int& status, rusage& usage, long& peakAnonKb)
 {
     const Clock::time_point start = Clock::now();
     for (;;) {
+        peakAnonKb = std::max(peakAnonKb, AnonymousKb(child));
         const pid_t done = wait4(child, &status, WNOHANG, &usage);
         if (done == child)
             return true;
@@ -54,6 +72,9 @@ RunResult RunProgram(const ProgramRun& run, double readyTimeout, double holdSeco
     if (child == 0) {
         if (!run.directory.empty() && chdir(run.directory.c_str()) != 0)
             _exit(127);
+        // Their own output (the replay's final state) is not a figure.
+        if (std::FILE* null = std::freopen("/dev/null", "w", stdout); !null)
+            _exit(127);
         setenv("NORVEX_READY_FILE", ready.c_str(), 1);
         for (const std::string& entry : run.environment)
             putenv(const_cast<char*>(entry.c_str()));
@@ -73,6 +94,7 @@ RunResult RunProgram(const ProgramRun& run, double readyTimeout, double holdSeco
             std::fprintf(stderr, "%s: no frame within %.0f s\n", run.command[0].c_str(), readyTimeout);
             break;
         }
+        result.peakAnonKb = std::max(result.peakAnonKb, AnonymousKb(child));
         const pid_t done = wait4(child, &status, WNOHANG, &usage);
         if (done == child) {
             ended = true;
@@ -84,9 +106,9 @@ RunResult RunProgram(const ProgramRun& run, double readyTimeout, double holdSeco
         result.ready = true;
         result.readySeconds = SecondsSince(start);
     }
-    if (!ended && !WaitFor(child, holdSeconds + endTimeout, status, usage)) {
+    if (!ended && !WaitFor(child, holdSeconds + endTimeout, status, usage, result.peakAnonKb)) {
         kill(child, SIGTERM);
-        if (!WaitFor(child, 10, status, usage)) {
+        if (!WaitFor(child, 10, status, usage, result.peakAnonKb)) {
             kill(child, SIGKILL);
             wait4(child, &status, 0, &usage);
         }

@@ -18,6 +18,8 @@ struct RunResult {
     double readySeconds = 0; // from just before the fork to the ready file
     int status = -1;         // exit status, or 128 + signal
     long peakKb = 0;         // peak resident set size
+    long peakAnonKb = 0;     // peak anonymous resident memory, sampled every 5 ms: the
+                             // program's own data, without shared library code pages
 };
 
 // Starts `run` with NORVEX_READY_FILE set, waits for the ready file (at most
