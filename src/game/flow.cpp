@@ -67,6 +67,8 @@ void RunLoading()
     // After the last model and before anything else gets a texture, so that a name's
     // registry index is also its texture index.
     LoadRegisteredTextures();
+    // The "MSK" objects' mask images come after the sweep for the same reason.
+    LoadPendingMaskTextures();
 
     Printer.LoadFont("font.jpg");
     for (std::size_t quad = 0; quad < BackgroundQuads.size(); ++quad) {

@@ -7,11 +7,18 @@
 #include "image/texture_table.h"
 #include "model/model.h"
 #include "overlay/overlay_quad.h"
+#include "overlay/text_printer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
+#include <filesystem>
+#include <string>
+
+#include "tds_writer.h"
 
 namespace {
 
@@ -79,6 +86,45 @@ TEST_F(FlowTest, LoadingOpensTheWindowAndFillsEverySlot)
     for (std::size_t i = 0; i < BackgroundQuads.size(); ++i)
         EXPECT_EQ(BackgroundQuads[i].texture, TextureTable.count - 4 + static_cast<int>(i)) << "quad " << i;
     EXPECT_EQ(Flow.MusicSong, nullptr);  // headless: silent
+}
+
+// A room with a hidden "MSK" object ahead of a textured one: the mask image must not
+// take a texture index that the registered names own.
+TEST_F(FlowTest, MaskImagesLoadAfterTheRegisteredTexturesKeepingTheirIndices)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("norvex_flow_mask_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Data" / "Textures");
+    tds::Scene room;
+    room.materials.push_back({"maskmat", {255, 255, 255}, "", ""});
+    room.materials.push_back({"floormat", {255, 255, 255}, "floor.jpg", ""});
+    tds::Object mask;
+    mask.name = "MSKfloor";
+    mask.vertices = {0, 0, 0, 1, 0, 0, 0, 0, 1};
+    mask.faces = {0, 1, 2};
+    mask.UseMaterial("maskmat");
+    tds::Object floor = mask;
+    floor.name = "floor";
+    floor.texCoords = {0, 0, 1, 0, 0, 1};
+    floor.groups.clear();
+    floor.UseMaterial("floormat");
+    room.objects = {mask, floor};
+    ASSERT_TRUE(tds::SaveScene(room, (dir / "Data" / "House.3ds").string()));
+
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    ResetModelLoading();
+    Load(0);
+    fs::current_path(before);
+    fs::remove_all(dir);
+
+    const Model& arena = *Models.ArenaModel;
+    ASSERT_EQ(arena.materialCount, 2);
+    EXPECT_EQ(arena.materials[1].textureIndex, 0);  // "floor.jpg", the only registered name
+    EXPECT_EQ(std::string(TextureNameRegistry.names[0].data()), "floor.jpg");
+    EXPECT_TRUE(arena.materials[0].isMask);
+    EXPECT_EQ(arena.materials[0].maskTexture, 1);  // right after the sweep
+    EXPECT_EQ(Printer.fontTexture, 2);
 }
 
 TEST_F(FlowTest, FrameStepMeasuresTheTimeSinceThePreviousFrame)
