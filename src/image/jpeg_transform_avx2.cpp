@@ -6,7 +6,10 @@
 // product is rounded on its own, as in the scalar code.
 #include "image/jpeg_transform.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+// Not on Windows: GCC there keeps the stack only 16-byte aligned, yet spills 32- and
+// 64-byte vectors with aligned moves, which can fault. The SSE2 kernels give the same
+// bytes.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
 
 #include <immintrin.h>
 

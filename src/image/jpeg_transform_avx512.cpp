@@ -5,7 +5,10 @@
 // The colour conversion reaches the same bytes by exact arithmetic (see below).
 #include "image/jpeg_transform.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+// Not on Windows: GCC there keeps the stack only 16-byte aligned, yet spills 32- and
+// 64-byte vectors with aligned moves, which can fault. The SSE2 kernels give the same
+// bytes.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
 
 // GCC 12's own AVX-512 conversion intrinsics start from a deliberately undefined
 // register and then warn about it.
