@@ -472,6 +472,33 @@ struct ComponentPlane {
     std::int32_t predictor = 0;
 };
 
+// Stores instead of a library call: the call's own overhead was a visible part of
+// decoding a small picture, one block at a time.
+inline void ZeroBlock(float* block)
+{
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    _mm_store_ps(block + 0, zero);
+    _mm_store_ps(block + 4, zero);
+    _mm_store_ps(block + 8, zero);
+    _mm_store_ps(block + 12, zero);
+    _mm_store_ps(block + 16, zero);
+    _mm_store_ps(block + 20, zero);
+    _mm_store_ps(block + 24, zero);
+    _mm_store_ps(block + 28, zero);
+    _mm_store_ps(block + 32, zero);
+    _mm_store_ps(block + 36, zero);
+    _mm_store_ps(block + 40, zero);
+    _mm_store_ps(block + 44, zero);
+    _mm_store_ps(block + 48, zero);
+    _mm_store_ps(block + 52, zero);
+    _mm_store_ps(block + 56, zero);
+    _mm_store_ps(block + 60, zero);
+#else
+    std::memset(block, 0, 64 * sizeof(float));
+#endif
+}
+
 struct ScanDecoder {
     JpegDecoderState& s;
     BitReader bits;
@@ -497,9 +524,10 @@ struct ScanDecoder {
                                                     static_cast<std::uint32_t>(diff));
         const float dcValue = quant[0] * static_cast<float>(plane.predictor);
 
-        // Position 64 takes what runs past the end of the block.
+        // Position 64 takes what runs past the end of the block and is never read, so
+        // only the first 64 start at zero (Q x 0 x s x s is +0 as well).
         alignas(32) float block[64 + 8];
-        std::memset(block, 0, sizeof block);  // Q x 0 x s x s is +0 as well
+        ZeroBlock(block);
         int anyAc = 0;
         std::uint64_t buffer;
         int count;
