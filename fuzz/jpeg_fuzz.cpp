@@ -1,6 +1,7 @@
 // jpeg_fuzz.cpp: the JPEG decoder on arbitrary bytes, checked against the plain decoder.
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "image/jpeg_decoder.h"
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The fast decoder must give exactly the plain decoder's bytes, on any input.
     const ReferencePicture reference = ReferenceDecodeJpeg(data, size, kFuzzMaxSide);
     if (reference.width != image.width || reference.height != image.height ||
-        reference.rgba != image.pixels)
+        !std::equal(reference.rgba.begin(), reference.rgba.end(), image.pixels.begin(), image.pixels.end()))
         std::abort();
     return 0;
 }

@@ -21,6 +21,6 @@ std::unique_ptr<DibImage> ReadBmpImage(const char* path)
     auto dib = std::make_unique<DibImage>();
     dib->width = bitmap.width;
     dib->height = bitmap.height;
-    dib->pixels = std::move(bitmap.rgb);
+    dib->pixels.assign(bitmap.rgb.begin(), bitmap.rgb.end());
     return dib;
 }

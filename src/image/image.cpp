@@ -30,7 +30,7 @@ int ImageChannels(const Image& image)
     return 0;
 }
 
-const std::vector<std::uint8_t>* ImagePixels(const Image& image)
+const PixelBytes* ImagePixels(const Image& image)
 {
     if (image.kind == ImageKind::None)
         return nullptr;

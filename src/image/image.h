@@ -3,16 +3,47 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // Which reader filled an Image. None: no reader did (unknown ending, unreadable file).
 enum class ImageKind : std::int32_t { Bmp = 0, Raw = 1, Tga = 2, Jpeg = 3, None = -1 };
 
+// Hands out memory like std::allocator but leaves elements made without a value unset,
+// so growing a vector does not clear it first. Each reader writes every byte it hands
+// out, and clearing a whole picture beforehand was a visible share of decoding it.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// Pixel bytes; resize() leaves the new bytes unset, assign() and the like set them.
+using PixelBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
 // What the BMP reader returns: 3-byte RGB pixels, rows in the file's order, no padding.
 struct DibImage {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<std::uint8_t> pixels;  // width * height * 3 bytes
+    PixelBytes pixels;  // width * height * 3 bytes
 };
 
 // One decoded picture. Lives only within one texture load.
@@ -26,7 +57,7 @@ struct Image {
     std::int32_t width = 256;
     std::int32_t height = 256;
     std::unique_ptr<DibImage> dibImage;
-    std::vector<std::uint8_t> pixels;
+    PixelBytes pixels;
 };
 
 // Frees what the image owns by its kind; an image no reader filled owns nothing.
@@ -36,4 +67,4 @@ void ReleaseImage(Image& image);
 int ImageChannels(const Image& image);
 
 // The pixel bytes the upload uses: the DibImage's for Bmp, `pixels` otherwise.
-const std::vector<std::uint8_t>* ImagePixels(const Image& image);
+const PixelBytes* ImagePixels(const Image& image);

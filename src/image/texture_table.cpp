@@ -66,7 +66,7 @@ GLenum UploadFormat(const Image& image)
 
 void Upload(const Image& image)
 {
-    const std::vector<std::uint8_t>* pixels = ImagePixels(image);
+    const PixelBytes* pixels = ImagePixels(image);
     if (!pixels)
         return;
     // Rows are packed; with the default 4-byte alignment GL would read past the end of

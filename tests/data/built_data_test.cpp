@@ -153,7 +153,7 @@ Decoded Decode(const fs::path& path)
     Image image;
     ReadImageFile(image, path.string().c_str());
     Decoded d{image.width, image.height, {}};
-    if (const std::vector<std::uint8_t>* p = ImagePixels(image)) d.pixels = *p;
+    if (const PixelBytes* p = ImagePixels(image)) d.pixels.assign(p->begin(), p->end());
     ReleaseImage(image);
     return d;
 }

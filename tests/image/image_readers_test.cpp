@@ -193,7 +193,7 @@ TEST_P(BmpReaderTest, RowsComeInFileOrderAsRgb)
     ASSERT_EQ(image.width, width);
     ASSERT_EQ(image.height, height);
     ASSERT_TRUE(image.dibImage);
-    const Bytes& pixels = image.dibImage->pixels;
+    const PixelBytes& pixels = image.dibImage->pixels;
     ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width * height * 3));
     // The file's first row is the picture's bottom row (y = 2).
     for (int row = 0; row < height; ++row) {

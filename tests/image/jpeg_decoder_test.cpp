@@ -36,6 +36,9 @@ Image Decode(const Bytes& jpeg, int maxSide = kMaxImageSide)
     return image;
 }
 
+// The decoded bytes as a plain vector, to compare with the other decoders'.
+Bytes Pixels(const Image& image) { return Bytes(image.pixels.begin(), image.pixels.end()); }
+
 int MaxDifference(const Bytes& a, const Bytes& b)
 {
     int worst = 0;
@@ -104,10 +107,10 @@ TEST_P(JpegOracleTest, MatchesPlainDecoderExactlyAndLibjpegClosely)
     ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(c.width) * c.height * 4);
 
     const ReferencePicture plain = ReferenceDecodeJpeg(jpeg.data(), jpeg.size(), kMaxImageSide);
-    EXPECT_TRUE(plain.rgba == image.pixels) << "differs from the plain decoder";
+    EXPECT_TRUE(plain.rgba == Pixels(image)) << "differs from the plain decoder";
 
     const ReferencePicture oracle = OracleDecodeJpeg(jpeg);
-    EXPECT_LE(MaxDifference(image.pixels, oracle.rgba), kOracleTolerance);
+    EXPECT_LE(MaxDifference(Pixels(image), oracle.rgba), kOracleTolerance);
     for (std::size_t i = 3; i < image.pixels.size(); i += 4)
         ASSERT_EQ(image.pixels[i], 255);
 }
@@ -134,9 +137,9 @@ TEST(JpegDecoderTest, MatchesPlainDecoderOnManyPictures)
         const Bytes jpeg = EncodeJpeg(MakePhotoLike(w, h, static_cast<unsigned>(round)), o);
         const Image image = Decode(jpeg);
         const ReferencePicture plain = ReferenceDecodeJpeg(jpeg.data(), jpeg.size(), kMaxImageSide);
-        ASSERT_TRUE(plain.rgba == image.pixels)
+        ASSERT_TRUE(plain.rgba == Pixels(image))
             << "round " << round << " " << w << "x" << h << " q" << o.quality;
-        worst = std::max(worst, MaxDifference(image.pixels, OracleDecodeJpeg(jpeg).rgba));
+        worst = std::max(worst, MaxDifference(Pixels(image), OracleDecodeJpeg(jpeg).rgba));
     }
     EXPECT_LE(worst, kOracleTolerance);
 }
@@ -161,8 +164,8 @@ TEST(JpegDecoderTest, SixteenBitQuantisationTables)
     jpeg[sof1 + 1] = 0xC0;
     const Image image = Decode(jpeg);
     ASSERT_EQ(image.width, 40);
-    EXPECT_TRUE(ReferenceDecodeJpeg(jpeg.data(), jpeg.size(), kMaxImageSide).rgba == image.pixels);
-    EXPECT_LE(MaxDifference(image.pixels, OracleDecodeJpeg(jpeg).rgba), kOracleTolerance);
+    EXPECT_TRUE(ReferenceDecodeJpeg(jpeg.data(), jpeg.size(), kMaxImageSide).rgba == Pixels(image));
+    EXPECT_LE(MaxDifference(Pixels(image), OracleDecodeJpeg(jpeg).rgba), kOracleTolerance);
 
     // Factors near 65535 make Q x coefficient exceed 2^24, so the products round: the
     // order of the multiplications shows in the bytes.
@@ -170,7 +173,7 @@ TEST(JpegDecoderTest, SixteenBitQuantisationTables)
         jpeg[dqt + 5 + 2 * i] = 0xFF;
         jpeg[dqt + 6 + 2 * i] = static_cast<std::uint8_t>(0xF1 + i % 14);
     }
-    EXPECT_TRUE(ReferenceDecodeJpeg(jpeg.data(), jpeg.size(), kMaxImageSide).rgba == Decode(jpeg).pixels);
+    EXPECT_TRUE(ReferenceDecodeJpeg(jpeg.data(), jpeg.size(), kMaxImageSide).rgba == Pixels(Decode(jpeg)));
 }
 
 TEST(JpegDecoderTest, FlatGreyBlockIsOneGrey)
@@ -207,8 +210,8 @@ TEST(JpegDecoderTest, StuffedBytesAndRestartMarkersInTheStream)
     ASSERT_TRUE(Contains(jpeg, {0xFF, 0x00}));
     ASSERT_TRUE(Contains(jpeg, {0xFF, 0xD0}));
     const Image image = Decode(jpeg);
-    EXPECT_TRUE(ReferenceDecodeJpeg(jpeg.data(), jpeg.size(), kMaxImageSide).rgba == image.pixels);
-    EXPECT_LE(MaxDifference(image.pixels, OracleDecodeJpeg(jpeg).rgba), kOracleTolerance);
+    EXPECT_TRUE(ReferenceDecodeJpeg(jpeg.data(), jpeg.size(), kMaxImageSide).rgba == Pixels(image));
+    EXPECT_LE(MaxDifference(Pixels(image), OracleDecodeJpeg(jpeg).rgba), kOracleTolerance);
 }
 
 TEST(JpegDecoderTest, RestartMarkerResetsPredictors)
@@ -220,7 +223,7 @@ TEST(JpegDecoderTest, RestartMarkerResetsPredictors)
     RgbPicture p{32, 8, Bytes(32 * 8 * 3, 200)};
     const Bytes jpeg = EncodeJpeg(p, o);
     const Image image = Decode(jpeg);
-    EXPECT_LE(MaxDifference(image.pixels, OracleDecodeJpeg(jpeg).rgba), 2);
+    EXPECT_LE(MaxDifference(Pixels(image), OracleDecodeJpeg(jpeg).rgba), 2);
 }
 
 TEST(JpegDecoderTest, SkipsApplicationAndCommentSegments)
@@ -399,7 +402,7 @@ TEST(JpegDecoderTest, LargestDeclaredSizeIsDecodedFromRepeatedByte)
     const Image image = Decode(jpeg);
     EXPECT_EQ(image.width, 16384);
     EXPECT_EQ(image.height, 16);
-    EXPECT_TRUE(ReferenceDecodeJpeg(jpeg.data(), jpeg.size(), kMaxImageSide).rgba == image.pixels);
+    EXPECT_TRUE(ReferenceDecodeJpeg(jpeg.data(), jpeg.size(), kMaxImageSide).rgba == Pixels(image));
 }
 
 // Cut anywhere, ending on 0xFF, or made of nothing but 0xFF: every file ends.
@@ -417,7 +420,7 @@ TEST(JpegDecoderTest, TruncatedAndHostileFilesEnd)
             const Image image = Decode(part);
             ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(image.width) * image.height * 4);
             const ReferencePicture plain = ReferenceDecodeJpeg(part.data(), part.size(), kMaxImageSide);
-            ASSERT_TRUE(plain.rgba == image.pixels) << "cut at " << cut;
+            ASSERT_TRUE(plain.rgba == Pixels(image)) << "cut at " << cut;
         }
     }
     const Bytes allFf(5000, 0xFF);
@@ -430,7 +433,7 @@ TEST(JpegDecoderTest, TruncatedAndHostileFilesEnd)
     ffTail.insert(ffTail.end(), 64, 0xFF);
     const Image image = Decode(ffTail);
     EXPECT_EQ(image.width, 40);
-    EXPECT_TRUE(ReferenceDecodeJpeg(ffTail.data(), ffTail.size(), kMaxImageSide).rgba == image.pixels);
+    EXPECT_TRUE(ReferenceDecodeJpeg(ffTail.data(), ffTail.size(), kMaxImageSide).rgba == Pixels(image));
 }
 
 TEST(JpegDecoderTest, ReadsFilesInChunksLikeMemory)
@@ -448,7 +451,7 @@ TEST(JpegDecoderTest, ReadsFilesInChunksLikeMemory)
     Image fromFile;
     ASSERT_TRUE(ReadJpegImage(fromFile, path.c_str()));
     EXPECT_EQ(fromFile.width, 300);
-    EXPECT_TRUE(fromFile.pixels == Decode(jpeg).pixels);
+    EXPECT_TRUE(Pixels(fromFile) == Pixels(Decode(jpeg)));
     std::remove(path.c_str());
 
     Image missing;

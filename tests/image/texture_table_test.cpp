@@ -153,7 +153,7 @@ TEST_F(TextureTableTest, UploadsWhatTheReaderDecoded)
     DecodeJpegImage(decoded, jpeg_.data(), jpeg_.size());
     EXPECT_EQ(SizeOf(jpegIndex).width, 16);
     EXPECT_EQ(SizeOf(jpegIndex).height, 8);
-    EXPECT_TRUE(TexelsOf(jpegIndex) == DropAlpha(decoded.pixels));
+    EXPECT_TRUE(TexelsOf(jpegIndex) == DropAlpha(Bytes(decoded.pixels.begin(), decoded.pixels.end())));
 
     // TGA of 3 x 2 pixels at 24 bits: 9-byte rows, not a multiple of 4.
     Bytes bgr;

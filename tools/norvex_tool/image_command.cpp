@@ -34,7 +34,7 @@ bool WritePpm(const std::string& path, const Image& image)
     if (!file)
         return false;
     const int channels = ImageChannels(image);
-    const std::vector<std::uint8_t>& pixels = *ImagePixels(image);
+    const PixelBytes& pixels = *ImagePixels(image);
     std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width) * 3);
     for (int y = 0; y < image.height; ++y) {
