@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,33 @@ protected:
     }
 };
 
+// Sets an environment variable for the length of one test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old, hadOld_ = true;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (hadOld_)
+            ::setenv(name_, old_.c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+// With nowhere else to keep the player's table either (the player directory would have to
+// be made inside the read-only one), the store fails and the shipped table stays.
 TEST_F(HighscoreFaultTest, ReadOnlyDirectoryKeepsTheTable)
 {
     TmpfsMount data(DataDir(), "size=64k,mode=0755");
@@ -104,7 +132,32 @@ TEST_F(HighscoreFaultTest, ReadOnlyDirectoryKeepsTheTable)
         GTEST_SKIP() << "cannot mount a tmpfs here: " << data.error();
     WriteFile(kTable, StandardTable());
     ASSERT_TRUE(data.RemountReadOnly()) << std::strerror(errno);
+    ScopedEnv xdg("XDG_DATA_HOME", dir_ + "/Data/player");
     StoreAndExpectFailure(StandardTable());
+}
+
+// An installed game's data directory is read-only: the entry goes to the player's own
+// table, seeded from the shipped one, which stays as it was.
+TEST_F(HighscoreFaultTest, ReadOnlyDirectoryStoresInThePlayersOwnTable)
+{
+    TmpfsMount data(DataDir(), "size=64k,mode=0755");
+    if (!data.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << data.error();
+    WriteFile(kTable, StandardTable());
+    ASSERT_TRUE(data.RemountReadOnly()) << std::strerror(errno);
+    ScopedEnv xdg("XDG_DATA_HOME", dir_ + "/home/share");
+
+    Flow.Screen = Highscores;
+    Play.Score = 950;
+    FrameWith({});
+    FrameWith({'Z'});
+    FrameWith({KeyEnter});
+    EXPECT_TRUE(Highscore.TableShown);
+
+    EXPECT_EQ(ReadFile(kTable), StandardTable());
+    EXPECT_EQ(ReadFile(dir_ + "/home/share/norvex/unit.3ds"),
+              TableText({{"anna", 1000}, {"z", 950}, {"bert", 900}, {"cecil", 800}, {"dora", 700},
+                         {"emil", 600}, {"fred", 500}, {"gus", 400}, {"hilda", 300}, {"ivo", 200}}));
 }
 
 TEST_F(HighscoreFaultTest, FullDiskKeepsTheTable)
