@@ -121,14 +121,19 @@ struct HuffmanTable {
     std::uint32_t firstCode[17] = {}; // its running code before the 16-bit cut
     // For the next kLookupBits bits: (length << 8) | symbol, or 0 when no code that
     // short matches.
-    std::uint16_t lookup[1 << kLookupBits] = {};
+    // Both lookups are left unset until Build: clearing eight tables per picture, most of
+    // them never used, was a visible cost on small pictures.
+    std::uint16_t lookup[1 << kLookupBits];
     // For AC tables: when the code and the value bits it announces both fit in the next
     // kLookupBits bits, (value << 16) | (run << 8) | bits used; 0 otherwise. The
     // end-of-block symbol is a run of 63 zeros, which carries any block past its end.
-    std::int32_t fastAc[1 << kLookupBits] = {};
+    std::int32_t fastAc[1 << kLookupBits];
+    bool built = false;
 
-    void Build()
+    // `ac`: also fill fastAc, which only AC tables use.
+    void Build(bool ac)
     {
+        built = true;
         std::uint32_t code = 0;
         int index = 0;
         for (int length = 1; length <= 16; ++length) {
@@ -153,6 +158,8 @@ struct HuffmanTable {
                 }
             }
         }
+        if (!ac)
+            return;
         for (std::uint32_t peek = 0; peek < (1u << kLookupBits); ++peek) {
             fastAc[peek] = 0;
             const int entry = lookup[peek];
@@ -262,7 +269,7 @@ bool ReadMarkers(ByteSource& in, JpegDecoderState& s, std::int32_t maxSide)
                 for (int i = 0; i < total; ++i)
                     table.symbols[i] = static_cast<std::uint8_t>(in.Read());
                 table.symbolCount = total;
-                table.Build();
+                table.Build((tc & 16) != 0);
                 left -= 17 + total;
             }
         } else if (code == 0xDB) {
@@ -603,6 +610,15 @@ void Decode(ByteSource& in, Image& image, std::int32_t maxSide)
         return;
 
     const int count = s.componentCount;
+    // A table the scan uses but the file never defined decodes as an empty one.
+    for (int c = 0; c < count; ++c) {
+        HuffmanTable& dc = s.dcTables[s.components[c].dcTable];
+        HuffmanTable& ac = s.acTables[s.components[c].acTable];
+        if (!dc.built)
+            dc.Build(false);
+        if (!ac.built)
+            ac.Build(true);
+    }
     // A single-component scan is not interleaved: its MCU is one block.
     const int mcuBlocksWide = count == 1 ? 1 : s.components[0].hSampling;
     const int mcuBlocksHigh = count == 1 ? 1 : s.components[0].vSampling;
