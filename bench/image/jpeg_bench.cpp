@@ -99,14 +99,21 @@ BENCHMARK(LibjpegTurbo)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(StbImage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // Prints as usual and keeps the time per iteration of every run for the ratio table.
+// With repetitions (best with --benchmark_enable_random_interleaving=true) the fastest
+// repetition counts: on a shared machine the others mostly measure the neighbours.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+            const double perIteration = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            auto found = seconds.find(run.benchmark_name());
+            if (found == seconds.end() || perIteration < found->second)
+                seconds[run.benchmark_name()] = perIteration;
+        }
     }
     std::map<std::string, double> seconds;
 };
