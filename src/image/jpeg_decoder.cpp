@@ -679,6 +679,12 @@ void Decode(ByteSource& in, Image& image, std::int32_t maxSide)
                 ExpandGreyRow(luma, out, s.width);
                 continue;
             }
+            if (scan.kernels.convertRowHalf && planes[1].hFactor == 2 && planes[2].hFactor == 2) {
+                const std::uint8_t* cb = planes[1].samples.data() + static_cast<std::size_t>(i / planes[1].vFactor) * planes[1].stride;
+                const std::uint8_t* cr = planes[2].samples.data() + static_cast<std::size_t>(i / planes[2].vFactor) * planes[2].stride;
+                scan.kernels.convertRowHalf(luma, cb, cr, out, s.width);
+                continue;
+            }
             const std::uint8_t* chroma[2];
             std::uint8_t* wide[2] = {wideCb.data(), wideCr.data()};
             for (int c = 1; c < 3; ++c) {

@@ -44,10 +44,18 @@ void InverseDctToSamplesAvx512(float* block, std::uint8_t* out, int stride);
 void ConvertYCbCrRowAvx512(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
                            std::uint8_t* rgba, int count);
 
-// The fastest kernels this processor runs; all give the same bytes.
+// ConvertYCbCrRowAvx512 with chroma at half width: pixel x takes cb[x / 2], cr[x / 2].
+void ConvertYCbCrRowHalfAvx512(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
+                               std::uint8_t* rgba, int count);
+
+// The fastest kernels this processor runs; all give the same bytes. convertRowHalf
+// takes chroma at half width and is null where no kernel does better than widening
+// the chroma and calling convertRow.
 struct JpegKernels {
     void (*inverseDct)(float* block, std::uint8_t* out, int stride);
     void (*convertRow)(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
                        std::uint8_t* rgba, int count);
+    void (*convertRowHalf)(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
+                           std::uint8_t* rgba, int count);
 };
 const JpegKernels& SelectedJpegKernels();

@@ -176,8 +176,8 @@ bool CpuHasAvx2() { return false; }
 const JpegKernels& SelectedJpegKernels()
 {
     static const JpegKernels kernels =
-        CpuHasAvx512() ? JpegKernels{InverseDctToSamplesAvx512, ConvertYCbCrRowAvx512}
-        : CpuHasAvx2() ? JpegKernels{InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2}
-                       : JpegKernels{InverseDctToSamples, ConvertYCbCrRow};
+        CpuHasAvx512() ? JpegKernels{InverseDctToSamplesAvx512, ConvertYCbCrRowAvx512, ConvertYCbCrRowHalfAvx512}
+        : CpuHasAvx2() ? JpegKernels{InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2, nullptr}
+                       : JpegKernels{InverseDctToSamples, ConvertYCbCrRow, nullptr};
     return kernels;
 }

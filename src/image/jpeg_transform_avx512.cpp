@@ -173,6 +173,63 @@ NORVEX_AVX512 void ConvertYCbCrRowAvx512(const std::uint8_t* y, const std::uint8
         ConvertYCbCrRow(y + i, cb + i, cr + i, rgba + 4 * i, count - i);
 }
 
+// The same with chroma at half width (pixel x takes sample x / 2): each chroma term is
+// worked out once for its two pixels, and the row needs no widening first.
+NORVEX_AVX512 void ConvertYCbCrRowHalfAvx512(const std::uint8_t* y, const std::uint8_t* cb,
+                                             const std::uint8_t* cr, std::uint8_t* rgba, int count)
+{
+    constexpr int kFloor = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    const __m512i centre = _mm512_set1_epi32(128), zero = _mm512_setzero_si512();
+    const __m512i top = _mm512_set1_epi32(255), alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i pairCb = _mm512_set1_epi32(28), pairCr = _mm512_set1_epi32(228);
+    const __m512 kr = _mm512_set1_ps(1.402f), kb = _mm512_set1_ps(1.772f);
+    const __m512 kgb = _mm512_set1_ps(34414.0f), kgr = _mm512_set1_ps(71414.0f);
+    const __m512 divisor = _mm512_set1_ps(100000.0f), inverse = _mm512_set1_ps(1e-5f);
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i halves[2] = {_mm512_set_epi32(7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0),
+                               _mm512_set_epi32(15, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8)};
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const int c = i / 2;
+        const __m512i cbi = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + c)));
+        const __m512i cri = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + c)));
+        const __m512 b = _mm512_cvtepi32_ps(_mm512_sub_epi32(cbi, centre));
+        const __m512 r = _mm512_cvtepi32_ps(_mm512_sub_epi32(cri, centre));
+
+        const __m512i red = _mm512_cvt_roundps_epi32(_mm512_mul_ps(kr, r), kFloor);
+        const __m512i blue = _mm512_cvt_roundps_epi32(_mm512_mul_ps(kb, b), kFloor);
+        const __m512 numerator =
+            _mm512_sub_ps(_mm512_setzero_ps(), _mm512_add_ps(_mm512_mul_ps(kgb, b), _mm512_mul_ps(kgr, r)));
+        __m512i green = _mm512_cvt_roundps_epi32(_mm512_mul_ps(numerator, inverse), kFloor);
+        const __m512 remainder = _mm512_sub_ps(numerator, _mm512_mul_ps(_mm512_cvtepi32_ps(green), divisor));
+        green = _mm512_mask_sub_epi32(green, _mm512_cmp_ps_mask(remainder, _mm512_setzero_ps(), _CMP_LT_OQ), green, one);
+        green = _mm512_mask_add_epi32(green, _mm512_cmp_ps_mask(remainder, divisor, _CMP_GE_OQ), green, one);
+
+        for (int h = 0; h < 2; ++h) {
+            const __m512i yi =
+                _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i + 16 * h)));
+            const __m512i redH = _mm512_permutexvar_epi32(halves[h], red);
+            const __m512i greenH = _mm512_permutexvar_epi32(halves[h], green);
+            const __m512i blueH = _mm512_permutexvar_epi32(halves[h], blue);
+            const __m512i rc = _mm512_max_epi32(_mm512_min_epi32(_mm512_add_epi32(yi, redH), top), zero);
+            const __m512i gc = _mm512_max_epi32(_mm512_min_epi32(_mm512_add_epi32(yi, greenH), top), zero);
+            const __m512i bc = _mm512_max_epi32(_mm512_min_epi32(_mm512_add_epi32(yi, blueH), top), zero);
+            const __m512i pixels = _mm512_or_si512(_mm512_or_si512(rc, _mm512_slli_epi32(gc, 8)),
+                                                   _mm512_or_si512(_mm512_slli_epi32(bc, 16), alpha));
+            _mm512_storeu_si512(rgba + 4 * (i + 16 * h), pixels);
+        }
+
+        const __mmask16 pair = _mm512_cmpeq_epi32_mask(cbi, pairCb) & _mm512_cmpeq_epi32_mask(cri, pairCr);
+        for (unsigned lanes = pair; lanes != 0; lanes &= lanes - 1) {
+            const int k = c + __builtin_ctz(lanes);
+            ConvertYCbCrRow(y + 2 * k, cb + k, cr + k, rgba + 8 * k, 1);
+            ConvertYCbCrRow(y + 2 * k + 1, cb + k, cr + k, rgba + 8 * k + 4, 1);
+        }
+    }
+    for (; i < count; ++i)
+        ConvertYCbCrRow(y + i, cb + i / 2, cr + i / 2, rgba + 4 * i, 1);
+}
+
 bool CpuHasAvx512() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2"); }
 
 #else
@@ -182,6 +239,12 @@ void ConvertYCbCrRowAvx512(const std::uint8_t* y, const std::uint8_t* cb, const 
                            std::uint8_t* rgba, int count)
 {
     ConvertYCbCrRow(y, cb, cr, rgba, count);
+}
+void ConvertYCbCrRowHalfAvx512(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
+                               std::uint8_t* rgba, int count)
+{
+    for (int i = 0; i < count; ++i)
+        ConvertYCbCrRow(y + i, cb + i / 2, cr + i / 2, rgba + 4 * i, 1);
 }
 bool CpuHasAvx512() { return false; }
 

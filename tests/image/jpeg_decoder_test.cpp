@@ -21,11 +21,11 @@ using Bytes = std::vector<std::uint8_t>;
 // Every kernel set this processor can run: each must give the same bytes.
 std::vector<JpegKernels> AllKernels()
 {
-    std::vector<JpegKernels> all = {{InverseDctToSamples, ConvertYCbCrRow}};
+    std::vector<JpegKernels> all = {{InverseDctToSamples, ConvertYCbCrRow, nullptr}};
     if (CpuHasAvx2())
-        all.push_back({InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2});
+        all.push_back({InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2, nullptr});
     if (CpuHasAvx512())
-        all.push_back({InverseDctToSamplesAvx512, ConvertYCbCrRowAvx512});
+        all.push_back({InverseDctToSamplesAvx512, ConvertYCbCrRowAvx512, ConvertYCbCrRowHalfAvx512});
     return all;
 }
 
@@ -321,6 +321,41 @@ TEST(JpegDecoderTest, ColourConversionMatchesFormulaEverywhere)
                                     rgba[i * 4 + 2] == expected[2] && rgba[i * 4 + 3] == 255)
                             << "Y " << int{y[i]} << " Cb " << b << " Cr " << r;
                     }
+                }
+            }
+        }
+    }
+}
+
+// Half-width chroma: every pixel of a pair gets its own Y with the shared chroma,
+// including the one chroma pair whose green depends on Y, in the main loop and the tail.
+TEST(JpegDecoderTest, HalfWidthChromaConversionMatchesFormula)
+{
+    std::mt19937 random(5);
+    std::uint8_t y[256], cb[128], cr[128], rgba[256 * 4];
+    for (const JpegKernels& kernels : AllKernels()) {
+        if (!kernels.convertRowHalf)
+            continue;
+        for (int round = 0; round < 200; ++round) {
+            for (auto& v : y) v = static_cast<std::uint8_t>(random());
+            for (int i = 0; i < 128; ++i) {
+                const bool pair = random() % 8 == 0;
+                cb[i] = pair ? 28 : static_cast<std::uint8_t>(random());
+                cr[i] = pair ? 228 : static_cast<std::uint8_t>(random());
+            }
+            for (const int count : {256, 253, 63, 31, 1}) {
+                std::memset(rgba, 0, sizeof rgba);
+                kernels.convertRowHalf(y, cb, cr, rgba, count);
+                for (int i = 0; i < count; ++i) {
+                    std::uint8_t expected[3];
+                    ReferenceYCbCrToRgb(y[i], cb[i / 2], cr[i / 2], expected);
+                    ASSERT_TRUE(rgba[i * 4] == expected[0] && rgba[i * 4 + 1] == expected[1] &&
+                                rgba[i * 4 + 2] == expected[2] && rgba[i * 4 + 3] == 255)
+                        << "pixel " << i << " of " << count << " Y " << int{y[i]} << " Cb " << int{cb[i / 2]}
+                        << " Cr " << int{cr[i / 2]};
+                }
+                if (count < 256) {
+                    ASSERT_EQ(rgba[count * 4 + 3], 0) << "wrote past pixel " << count - 1;
                 }
             }
         }
