@@ -25,23 +25,30 @@ wait_ready 60
 shot "$out/menu.ppm"
 "$shot_check" menu "$out/menu.ppm" 0 || fail "menu screenshot"
 
-# A game: Enter starts it; Left held bends the snake into a circle, which keeps it off the
-# walls and obstacles for about four seconds whatever the frame rate; after 1.2 s Escape
-# ends it. The time between the first key and the last bounds the number of frames
-# played: the game never runs faster than one frame per 30 ms.
+# A game: Enter starts it; Right held bends the snake into a circle; after 1.2 s Escape
+# ends it. How the circle runs depends on the frame rate, and on a slow machine it may
+# meet an obstacle first and end the game by itself: then the name prompt already shows,
+# and Escape would leave it, so Escape is pressed only while the game still runs. The
+# time between the first key and the last bounds the number of frames played: the game
+# never runs faster than one frame per 30 ms.
 started=$(date +%s%N)
 xdotool keydown Return
 sleep "$KEY_HOLD"
 xdotool keyup Return
-xdotool keydown Left
+xdotool keydown Right
 sleep 0.4
 import -window root -depth 8 "$out/play.ppm" &
 shot_pid=$!
 sleep 0.8
-xdotool keyup Left
-xdotool keydown Escape
-sleep "$KEY_HOLD"
-xdotool keyup Escape
+xdotool keyup Right
+import -window root -depth 8 "$out/after_left.ppm" || fail "no screenshot after steering"
+if "$shot_check" backdrop "$out/after_left.ppm" "$out/menu.ppm"; then
+    echo "session: the game ended by itself before Escape"
+else
+    xdotool keydown Escape
+    sleep "$KEY_HOLD"
+    xdotool keyup Escape
+fi
 ended=$(date +%s%N)
 sleep "$KEY_GAP"
 wait "$shot_pid" || fail "no screenshot of the game"

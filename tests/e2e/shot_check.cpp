@@ -4,6 +4,8 @@
 //   e2e_shot_check menu FILE.ppm SELECTED   the item SELECTED (0..2) yellow, the others white
 //   e2e_shot_check table FILE.ppm           ten rows running from green at the top to red
 //   e2e_shot_check scene FILE.ppm           a drawn picture, not one flat colour
+//   e2e_shot_check backdrop FILE.ppm MENU.ppm  the lower part of the screen shows the same
+//                                           picture as the menu did (an overlay screen, not play)
 //
 // Exit status 0 when the picture passes; otherwise the reasons go to stderr.
 #include <algorithm>
@@ -149,6 +151,23 @@ int CheckTable(const Picture& picture)
     return failures;
 }
 
+// The menu, the name prompt and the table share their background; the bottom rows carry
+// no text on any of them.
+int CheckBackdrop(const Picture& picture, const Picture& menu)
+{
+    if (menu.width != picture.width || menu.height != picture.height)
+        return 1;
+    double difference = 0;
+    long count = 0;
+    for (int y = 380; y < 480; ++y)
+        for (int x = 0; x < 640; ++x, ++count)
+            for (int c = 0; c < 3; ++c)
+                difference += std::abs(picture.At(x, y)[c] - menu.At(x, y)[c]);
+    difference /= static_cast<double>(count) * 3;
+    std::fprintf(stderr, "backdrop: mean difference %.1f from the menu\n", difference);
+    return difference < 6 ? 0 : 1;
+}
+
 int CheckScene(const Picture& picture)
 {
     // Count coarse colours: a flat or nearly flat screen has a handful.
@@ -180,6 +199,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %dx%d is smaller than the game's 640x480\n", argv[2], picture.width,
                      picture.height);
         return 1;
+    }
+    if (std::strcmp(argv[1], "backdrop") == 0) {
+        Picture menu;
+        if (argc != 4 || !ReadPpm(argv[3], menu)) {
+            std::fprintf(stderr, "backdrop needs the menu's PPM\n");
+            return 2;
+        }
+        return CheckBackdrop(picture, menu);
     }
     int failures = CheckScene(picture);
     if (std::strcmp(argv[1], "menu") == 0 && argc == 4)
