@@ -16,7 +16,9 @@ constexpr const char* kMaskImage = "eva5mask.jpg";
 struct ModelLoadingState {
     std::vector<Model*> awaitingMasks;
 };
-ModelLoadingState ModelLoading;
+// Models held by other files' static objects are destroyed at exit, possibly after this
+// file's statics: the list therefore lives until the process ends.
+ModelLoadingState& ModelLoading = *new ModelLoadingState;
 
 void Forget(Model* model)
 {
