@@ -682,6 +682,14 @@ void Decode(ByteSource& in, Image& image, std::int32_t maxSide)
             if (scan.kernels.convertRowHalf && planes[1].hFactor == 2 && planes[2].hFactor == 2) {
                 const std::uint8_t* cb = planes[1].samples.data() + static_cast<std::size_t>(i / planes[1].vFactor) * planes[1].stride;
                 const std::uint8_t* cr = planes[2].samples.data() + static_cast<std::size_t>(i / planes[2].vFactor) * planes[2].stride;
+                // Rows i and i + 1 share a chroma row when it is halved both ways.
+                if (scan.kernels.convertTwoRowsHalf && planes[1].vFactor == 2 && planes[2].vFactor == 2 &&
+                    i % 2 == 0 && i + 1 < rows) {
+                    scan.kernels.convertTwoRowsHalf(luma, luma + planes[0].stride, cb, cr, out,
+                                                    out + static_cast<std::size_t>(s.width) * 4, s.width);
+                    ++i;
+                    continue;
+                }
                 scan.kernels.convertRowHalf(luma, cb, cr, out, s.width);
                 continue;
             }

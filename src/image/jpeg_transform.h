@@ -48,14 +48,21 @@ void ConvertYCbCrRowAvx512(const std::uint8_t* y, const std::uint8_t* cb, const 
 void ConvertYCbCrRowHalfAvx512(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
                                std::uint8_t* rgba, int count);
 
+// The same for two rows that share their chroma row (y0 to rgba0, y1 to rgba1).
+void ConvertYCbCrTwoRowsHalfAvx512(const std::uint8_t* y0, const std::uint8_t* y1, const std::uint8_t* cb,
+                                   const std::uint8_t* cr, std::uint8_t* rgba0, std::uint8_t* rgba1, int count);
+
 // The fastest kernels this processor runs; all give the same bytes. convertRowHalf
-// takes chroma at half width and is null where no kernel does better than widening
-// the chroma and calling convertRow.
+// takes chroma at half width, convertTwoRowsHalf also two rows at once sharing it;
+// both are null where no kernel does better than widening the chroma and calling
+// convertRow.
 struct JpegKernels {
     void (*inverseDct)(float* block, std::uint8_t* out, int stride);
     void (*convertRow)(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
                        std::uint8_t* rgba, int count);
     void (*convertRowHalf)(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
                            std::uint8_t* rgba, int count);
+    void (*convertTwoRowsHalf)(const std::uint8_t* y0, const std::uint8_t* y1, const std::uint8_t* cb,
+                               const std::uint8_t* cr, std::uint8_t* rgba0, std::uint8_t* rgba1, int count);
 };
 const JpegKernels& SelectedJpegKernels();

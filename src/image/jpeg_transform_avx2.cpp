@@ -176,8 +176,9 @@ bool CpuHasAvx2() { return false; }
 const JpegKernels& SelectedJpegKernels()
 {
     static const JpegKernels kernels =
-        CpuHasAvx512() ? JpegKernels{InverseDctToSamplesAvx512, ConvertYCbCrRowAvx512, ConvertYCbCrRowHalfAvx512}
-        : CpuHasAvx2() ? JpegKernels{InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2, nullptr}
-                       : JpegKernels{InverseDctToSamples, ConvertYCbCrRow, nullptr};
+        CpuHasAvx512() ? JpegKernels{InverseDctToSamplesAvx512, ConvertYCbCrRowAvx512, ConvertYCbCrRowHalfAvx512,
+                                     ConvertYCbCrTwoRowsHalfAvx512}
+        : CpuHasAvx2() ? JpegKernels{InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2, nullptr, nullptr}
+                       : JpegKernels{InverseDctToSamples, ConvertYCbCrRow, nullptr, nullptr};
     return kernels;
 }

@@ -173,10 +173,13 @@ NORVEX_AVX512 void ConvertYCbCrRowAvx512(const std::uint8_t* y, const std::uint8
         ConvertYCbCrRow(y + i, cb + i, cr + i, rgba + 4 * i, count - i);
 }
 
-// The same with chroma at half width (pixel x takes sample x / 2): each chroma term is
-// worked out once for its two pixels, and the row needs no widening first.
-NORVEX_AVX512 void ConvertYCbCrRowHalfAvx512(const std::uint8_t* y, const std::uint8_t* cb,
-                                             const std::uint8_t* cr, std::uint8_t* rgba, int count)
+namespace {
+
+// Rows y0 and, unless null, y1 (to rgba0, rgba1) with chroma at half width: pixel x takes
+// sample x / 2. Each chroma term is worked out once for its two (or four) pixels.
+NORVEX_AVX512 inline void ConvertHalfChroma(const std::uint8_t* y0, const std::uint8_t* y1, const std::uint8_t* cb,
+                                            const std::uint8_t* cr, std::uint8_t* rgba0, std::uint8_t* rgba1,
+                                            int count)
 {
     constexpr int kFloor = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
     const __m512i centre = _mm512_set1_epi32(128), zero = _mm512_setzero_si512();
@@ -188,6 +191,9 @@ NORVEX_AVX512 void ConvertYCbCrRowHalfAvx512(const std::uint8_t* y, const std::u
     const __m512i one = _mm512_set1_epi32(1);
     const __m512i halves[2] = {_mm512_set_epi32(7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0),
                                _mm512_set_epi32(15, 15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8)};
+    const std::uint8_t* ys[2] = {y0, y1};
+    std::uint8_t* outs[2] = {rgba0, rgba1};
+    const int rowCount = y1 ? 2 : 1;
     int i = 0;
     for (; i + 32 <= count; i += 32) {
         const int c = i / 2;
@@ -206,28 +212,48 @@ NORVEX_AVX512 void ConvertYCbCrRowHalfAvx512(const std::uint8_t* y, const std::u
         green = _mm512_mask_add_epi32(green, _mm512_cmp_ps_mask(remainder, divisor, _CMP_GE_OQ), green, one);
 
         for (int h = 0; h < 2; ++h) {
-            const __m512i yi =
-                _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i + 16 * h)));
             const __m512i redH = _mm512_permutexvar_epi32(halves[h], red);
             const __m512i greenH = _mm512_permutexvar_epi32(halves[h], green);
             const __m512i blueH = _mm512_permutexvar_epi32(halves[h], blue);
-            const __m512i rc = _mm512_max_epi32(_mm512_min_epi32(_mm512_add_epi32(yi, redH), top), zero);
-            const __m512i gc = _mm512_max_epi32(_mm512_min_epi32(_mm512_add_epi32(yi, greenH), top), zero);
-            const __m512i bc = _mm512_max_epi32(_mm512_min_epi32(_mm512_add_epi32(yi, blueH), top), zero);
-            const __m512i pixels = _mm512_or_si512(_mm512_or_si512(rc, _mm512_slli_epi32(gc, 8)),
-                                                   _mm512_or_si512(_mm512_slli_epi32(bc, 16), alpha));
-            _mm512_storeu_si512(rgba + 4 * (i + 16 * h), pixels);
+            for (int row = 0; row < rowCount; ++row) {
+                const __m512i yi =
+                    _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys[row] + i + 16 * h)));
+                const __m512i rc = _mm512_max_epi32(_mm512_min_epi32(_mm512_add_epi32(yi, redH), top), zero);
+                const __m512i gc = _mm512_max_epi32(_mm512_min_epi32(_mm512_add_epi32(yi, greenH), top), zero);
+                const __m512i bc = _mm512_max_epi32(_mm512_min_epi32(_mm512_add_epi32(yi, blueH), top), zero);
+                const __m512i pixels = _mm512_or_si512(_mm512_or_si512(rc, _mm512_slli_epi32(gc, 8)),
+                                                       _mm512_or_si512(_mm512_slli_epi32(bc, 16), alpha));
+                _mm512_storeu_si512(outs[row] + 4 * (i + 16 * h), pixels);
+            }
         }
 
         const __mmask16 pair = _mm512_cmpeq_epi32_mask(cbi, pairCb) & _mm512_cmpeq_epi32_mask(cri, pairCr);
         for (unsigned lanes = pair; lanes != 0; lanes &= lanes - 1) {
             const int k = c + __builtin_ctz(lanes);
-            ConvertYCbCrRow(y + 2 * k, cb + k, cr + k, rgba + 8 * k, 1);
-            ConvertYCbCrRow(y + 2 * k + 1, cb + k, cr + k, rgba + 8 * k + 4, 1);
+            for (int row = 0; row < rowCount; ++row) {
+                ConvertYCbCrRow(ys[row] + 2 * k, cb + k, cr + k, outs[row] + 8 * k, 1);
+                ConvertYCbCrRow(ys[row] + 2 * k + 1, cb + k, cr + k, outs[row] + 8 * k + 4, 1);
+            }
         }
     }
     for (; i < count; ++i)
-        ConvertYCbCrRow(y + i, cb + i / 2, cr + i / 2, rgba + 4 * i, 1);
+        for (int row = 0; row < rowCount; ++row)
+            ConvertYCbCrRow(ys[row] + i, cb + i / 2, cr + i / 2, outs[row] + 4 * i, 1);
+}
+
+}  // namespace
+
+NORVEX_AVX512 void ConvertYCbCrRowHalfAvx512(const std::uint8_t* y, const std::uint8_t* cb,
+                                             const std::uint8_t* cr, std::uint8_t* rgba, int count)
+{
+    ConvertHalfChroma(y, nullptr, cb, cr, rgba, nullptr, count);
+}
+
+NORVEX_AVX512 void ConvertYCbCrTwoRowsHalfAvx512(const std::uint8_t* y0, const std::uint8_t* y1,
+                                                 const std::uint8_t* cb, const std::uint8_t* cr,
+                                                 std::uint8_t* rgba0, std::uint8_t* rgba1, int count)
+{
+    ConvertHalfChroma(y0, y1, cb, cr, rgba0, rgba1, count);
 }
 
 bool CpuHasAvx512() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2"); }
@@ -245,6 +271,12 @@ void ConvertYCbCrRowHalfAvx512(const std::uint8_t* y, const std::uint8_t* cb, co
 {
     for (int i = 0; i < count; ++i)
         ConvertYCbCrRow(y + i, cb + i / 2, cr + i / 2, rgba + 4 * i, 1);
+}
+void ConvertYCbCrTwoRowsHalfAvx512(const std::uint8_t* y0, const std::uint8_t* y1, const std::uint8_t* cb,
+                                   const std::uint8_t* cr, std::uint8_t* rgba0, std::uint8_t* rgba1, int count)
+{
+    ConvertYCbCrRowHalfAvx512(y0, cb, cr, rgba0, count);
+    ConvertYCbCrRowHalfAvx512(y1, cb, cr, rgba1, count);
 }
 bool CpuHasAvx512() { return false; }
 

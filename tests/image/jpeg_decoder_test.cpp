@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/jpeg_decoder.h"
@@ -21,11 +22,12 @@ using Bytes = std::vector<std::uint8_t>;
 // Every kernel set this processor can run: each must give the same bytes.
 std::vector<JpegKernels> AllKernels()
 {
-    std::vector<JpegKernels> all = {{InverseDctToSamples, ConvertYCbCrRow, nullptr}};
+    std::vector<JpegKernels> all = {{InverseDctToSamples, ConvertYCbCrRow, nullptr, nullptr}};
     if (CpuHasAvx2())
-        all.push_back({InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2, nullptr});
+        all.push_back({InverseDctToSamplesAvx2, ConvertYCbCrRowAvx2, nullptr, nullptr});
     if (CpuHasAvx512())
-        all.push_back({InverseDctToSamplesAvx512, ConvertYCbCrRowAvx512, ConvertYCbCrRowHalfAvx512});
+        all.push_back({InverseDctToSamplesAvx512, ConvertYCbCrRowAvx512, ConvertYCbCrRowHalfAvx512,
+                       ConvertYCbCrTwoRowsHalfAvx512});
     return all;
 }
 
@@ -332,12 +334,13 @@ TEST(JpegDecoderTest, ColourConversionMatchesFormulaEverywhere)
 TEST(JpegDecoderTest, HalfWidthChromaConversionMatchesFormula)
 {
     std::mt19937 random(5);
-    std::uint8_t y[256], cb[128], cr[128], rgba[256 * 4];
+    std::uint8_t y[256], y2[256], cb[128], cr[128], rgba[256 * 4], rgba2[256 * 4];
     for (const JpegKernels& kernels : AllKernels()) {
         if (!kernels.convertRowHalf)
             continue;
         for (int round = 0; round < 200; ++round) {
             for (auto& v : y) v = static_cast<std::uint8_t>(random());
+            for (auto& v : y2) v = static_cast<std::uint8_t>(random());
             for (int i = 0; i < 128; ++i) {
                 const bool pair = random() % 8 == 0;
                 cb[i] = pair ? 28 : static_cast<std::uint8_t>(random());
@@ -356,6 +359,24 @@ TEST(JpegDecoderTest, HalfWidthChromaConversionMatchesFormula)
                 }
                 if (count < 256) {
                     ASSERT_EQ(rgba[count * 4 + 3], 0) << "wrote past pixel " << count - 1;
+                }
+                if (!kernels.convertTwoRowsHalf)
+                    continue;
+                std::memset(rgba, 0, sizeof rgba);
+                std::memset(rgba2, 0, sizeof rgba2);
+                kernels.convertTwoRowsHalf(y2, y, cb, cr, rgba2, rgba, count);
+                for (int i = 0; i < count; ++i) {
+                    for (const auto& [luma, out] : {std::make_pair(y2, rgba2), std::make_pair(y, rgba)}) {
+                        std::uint8_t expected[3];
+                        ReferenceYCbCrToRgb(luma[i], cb[i / 2], cr[i / 2], expected);
+                        ASSERT_TRUE(out[i * 4] == expected[0] && out[i * 4 + 1] == expected[1] &&
+                                    out[i * 4 + 2] == expected[2] && out[i * 4 + 3] == 255)
+                            << "two rows: pixel " << i << " of " << count;
+                    }
+                }
+                if (count < 256) {
+                    ASSERT_EQ(rgba2[count * 4 + 3], 0) << "two rows: wrote past pixel " << count - 1;
+                    ASSERT_EQ(rgba[count * 4 + 3], 0) << "two rows: wrote past pixel " << count - 1;
                 }
             }
         }
