@@ -60,20 +60,6 @@ void DrawMenuBackground()
         BackgroundQuads[q.quad].Draw(q.x0, q.y0, q.x1, q.y1);
 }
 
-void AdvancePulse(float& pulse, bool& falling, float frameStep)
-{
-    const float k = frameStep * 0.02f;
-    if (!falling) {
-        pulse += k;
-        if (pulse > 0.8f)
-            falling = true;
-    } else {
-        pulse -= k;
-        if (pulse < 0.5f)
-            falling = false;
-    }
-}
-
 void RunMainMenu()
 {
     DrawMenuBackground();

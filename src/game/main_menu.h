@@ -1,6 +1,8 @@
 // main_menu.h: the main menu's state and the pieces the highscore screen shares with it.
 #pragma once
 
+#include "game/pulse.h"
+
 #include <cstdint>
 
 struct MenuState {
@@ -18,4 +20,3 @@ void DrawMenuBackground();
 
 // One step of a breathing value: by 0.02 per unit of frameStep, turning once it has passed
 // 0.8 on the way up or 0.5 on the way down.
-void AdvancePulse(float& pulse, bool& falling, float frameStep);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "game/flow.h"
+#include "game/pulse.h"
 #include "game/snake_rules.h"
 #include "model/camera_pose.h"
 #include "model/model.h"
@@ -29,9 +30,6 @@ constexpr float kHeadAnimStep = 0.1f;
 constexpr int kIdleFrames = 3;
 constexpr float kAppleSpinY = 2.0f;
 constexpr float kAppleSpinX = 5.0f;
-constexpr float kPulseRate = 0.02f;
-constexpr float kPulseTop = 0.8f;
-constexpr float kPulseBottom = 0.5f;
 
 void PlaceModel(Model& model, const SegmentPlacement& placement)
 {
@@ -112,16 +110,7 @@ void TurnApples()
 
 void DrawScore()
 {
-    const float step = kPulseRate * Flow.FrameStep;
-    if (!PlayScene.ScorePulseFalling) {
-        PlayScene.ScorePulse += step;
-        if (PlayScene.ScorePulse > kPulseTop)
-            PlayScene.ScorePulseFalling = true;
-    } else {
-        PlayScene.ScorePulse -= step;
-        if (PlayScene.ScorePulse < kPulseBottom)
-            PlayScene.ScorePulseFalling = false;
-    }
+    AdvancePulse(PlayScene.ScorePulse, PlayScene.ScorePulseFalling, Flow.FrameStep);
 
     Printer.SetColour(1.0f, 0.5f, 0.0f, 1.0f);
     Printer.Print(-0.35f - PlayScene.ScorePulse * 0.16666667f, 0.4f, "score", 3.0f, PlayScene.ScorePulse);
