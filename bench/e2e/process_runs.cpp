@@ -67,6 +67,7 @@ RunResult RunProgram(const ProgramRun& run, double readyTimeout, double holdSeco
     const std::string ready = "/tmp/norvex_bench_ready_" + std::to_string(getpid());
     std::remove(ready.c_str());
     RunResult result;
+    std::fflush(stdout);  // or the child's freopen would print our pending lines again
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
