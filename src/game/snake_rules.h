@@ -45,11 +45,12 @@ struct PlayState {
     // long enough to reach further back, so a game has no limit in time or length. A
     // snake reaches back 10 x SnakeLength samples, and as it grows it reaches samples it
     // had already left behind: the window keeps them for any snake shorter than
-    // TrailWindow / 10 segments (13107), and a longer one too unless it grows faster
-    // than a segment in 10 frames.
+    // TrailWindow / 10 segments (409), and a longer one too unless it grows faster than
+    // a segment in 10 frames. Small to start with (96 kB for both rings): the ring grows
+    // ahead of the snake, and most games never reach 400 segments.
     std::vector<TrailVector> TrailPoints;
     std::vector<TrailVector> TrailRotations;
-    std::int64_t TrailWindow = std::int64_t{1} << 17;  // a power of two
+    std::int64_t TrailWindow = std::int64_t{1} << 12;  // a power of two
 
     std::uint32_t RandomState = 1;  // never seeded from the clock: runs repeat
 };

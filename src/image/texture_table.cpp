@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "image/image.h"
 #include "image/image_readers.h"
@@ -42,21 +44,43 @@ bool StaysInTextureDirectory(const char* name)
     return true;
 }
 
-// The full path of a texture file, or false when the name is refused or too long to
-// fit (a cut-off path could name another file).
-bool TexturePath(const char* fileName, char (&path)[kPathBytes])
+// What became of a texture file on its way into an Image. Reading happens off the main
+// thread during loading, so it reports nothing itself; CreateTexture prints the outcome.
+enum class TextureRead { Loaded, Refused, TooLong, NoReader, Unreadable };
+
+// Reads "Data/Textures/<fileName>" into `image`. Names that leave the texture directory
+// are refused, and so are names too long to fit (a cut-off path could name another file).
+TextureRead ReadTextureFile(const char* fileName, Image& image)
 {
-    if (!StaysInTextureDirectory(fileName)) {
-        std::fprintf(stderr, "norvex: texture name refused (outside %s): %s\n",
-                     kTextureDirectory, fileName);
-        return false;
-    }
+    if (!StaysInTextureDirectory(fileName))
+        return TextureRead::Refused;
+    char path[kPathBytes];
     const int written = std::snprintf(path, kPathBytes, "%s%s", kTextureDirectory, fileName);
-    if (written < 0 || static_cast<std::size_t>(written) >= kPathBytes) {
+    if (written < 0 || static_cast<std::size_t>(written) >= kPathBytes)
+        return TextureRead::TooLong;
+    ReadImageFile(image, path);
+    if (image.kind != ImageKind::None)
+        return TextureRead::Loaded;
+    return ImageKindForPath(path) == ImageKind::None ? TextureRead::NoReader : TextureRead::Unreadable;
+}
+
+void Report(TextureRead outcome, const char* fileName)
+{
+    switch (outcome) {
+    case TextureRead::Loaded: break;
+    case TextureRead::Refused:
+        std::fprintf(stderr, "norvex: texture name refused (outside %s): %s\n", kTextureDirectory, fileName);
+        break;
+    case TextureRead::TooLong:
         std::fprintf(stderr, "norvex: texture name too long: %.60s...\n", fileName);
-        return false;
+        break;
+    case TextureRead::NoReader:
+        std::fprintf(stderr, "norvex: no reader for texture file %s%s\n", kTextureDirectory, fileName);
+        break;
+    case TextureRead::Unreadable:
+        std::fprintf(stderr, "norvex: cannot read texture file %s%s\n", kTextureDirectory, fileName);
+        break;
     }
-    return true;
 }
 
 GLenum UploadFormat(const Image& image)
@@ -79,30 +103,17 @@ void Upload(const Image& image)
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
-}  // namespace
-
-std::int32_t LoadTexture(const char* fileName, int filter)
+bool TableFull(const char* fileName)
 {
-    if (!fileName)
-        fileName = "";
-    if (TextureTable.count >= kTextureSlots) {
-        std::fprintf(stderr, "norvex: texture table full (%d), %s not loaded\n", kTextureSlots,
-                     fileName);
-        return 0;
-    }
+    if (TextureTable.count < kTextureSlots)
+        return false;
+    std::fprintf(stderr, "norvex: texture table full (%d), %s not loaded\n", kTextureSlots, fileName);
+    return true;
+}
 
-    Image image;
-    char path[kPathBytes];
-    if (TexturePath(fileName, path)) {
-        ReadImageFile(image, path);
-        if (image.kind == ImageKind::None) {
-            if (ImageKindForPath(path) == ImageKind::None)
-                std::fprintf(stderr, "norvex: no reader for texture file %s\n", path);
-            else
-                std::fprintf(stderr, "norvex: cannot read texture file %s\n", path);
-        }
-    }
-
+// The next table entry, holding `image` (an empty texture when the file gave nothing).
+std::int32_t CreateTexture(Image& image, int filter)
+{
     const std::int32_t index = TextureTable.count;
     glGenTextures(1, &TextureTable.glNames[static_cast<std::size_t>(index)]);
     glBindTexture(GL_TEXTURE_2D, TextureTable.glNames[static_cast<std::size_t>(index)]);
@@ -112,6 +123,19 @@ std::int32_t LoadTexture(const char* fileName, int filter)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     ReleaseImage(image);
     return index;
+}
+
+}  // namespace
+
+std::int32_t LoadTexture(const char* fileName, int filter)
+{
+    if (!fileName)
+        fileName = "";
+    if (TableFull(fileName))
+        return 0;
+    Image image;
+    Report(ReadTextureFile(fileName, image), fileName);
+    return CreateTexture(image, filter);
 }
 
 std::int32_t RegisterTextureName(const char* name)
@@ -140,8 +164,35 @@ std::int32_t RegisterTextureName(const char* name)
 
 void LoadRegisteredTextures()
 {
-    for (std::int32_t i = 0; i < TextureNameRegistry.count; ++i)
-        LoadTexture(TextureNameRegistry.names[static_cast<std::size_t>(i)].data(), GL_LINEAR);
+    // Decoding is most of the work and touches nothing shared, so a second thread reads
+    // every other file while this one reads its own and creates the textures, in registry
+    // order. Only two decoded images are held at a time.
+    const auto name = [](std::int32_t i) { return TextureNameRegistry.names[static_cast<std::size_t>(i)].data(); };
+    const std::int32_t count = TextureNameRegistry.count;
+    for (std::int32_t i = 0; i < count; i += 2) {
+        Image first, second;
+        TextureRead secondRead = TextureRead::Unreadable;
+        const bool pair = i + 1 < count;
+        std::thread helper;
+        if (pair) {
+            try {
+                helper = std::thread([&] { secondRead = ReadTextureFile(name(i + 1), second); });
+            } catch (const std::system_error&) {
+                secondRead = ReadTextureFile(name(i + 1), second);  // no thread to be had
+            }
+        }
+        const TextureRead firstRead = ReadTextureFile(name(i), first);
+        if (helper.joinable())
+            helper.join();
+        if (!TableFull(name(i))) {
+            Report(firstRead, name(i));
+            CreateTexture(first, GL_LINEAR);
+        }
+        if (pair && !TableFull(name(i + 1))) {
+            Report(secondRead, name(i + 1));
+            CreateTexture(second, GL_LINEAR);
+        }
+    }
 }
 
 void ResetTextureState()

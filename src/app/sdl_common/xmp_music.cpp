@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 struct Song {
     xmp_context context = nullptr;
@@ -94,6 +95,27 @@ bool OpenDevice(int mixRate)
     return true;
 }
 
+// The whole file, or false when it cannot be read. libxmp parses a module much faster
+// from memory than through its byte-at-a-time file reader.
+bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    unsigned char block[1 << 16];
+    bool ok = true;
+    for (;;) {
+        const std::size_t n = std::fread(block, 1, sizeof block, file);
+        bytes.insert(bytes.end(), block, block + n);
+        if (n < sizeof block) {
+            ok = !std::ferror(file);
+            break;
+        }
+    }
+    std::fclose(file);
+    return ok;
+}
+
 Song* Load(const char* path)
 {
     if (!Player.device || !path)
@@ -103,7 +125,11 @@ Song* Load(const char* path)
         std::fprintf(stderr, "norvex: no music: out of memory\n");
         return nullptr;
     }
-    const int result = xmp_load_module(context, const_cast<char*>(path));
+    std::vector<unsigned char> bytes;
+    const int result = !ReadWholeFile(path, bytes) ? -XMP_ERROR_SYSTEM
+                       : bytes.empty()             ? -XMP_ERROR_FORMAT
+                                                   : xmp_load_module_from_memory(context, bytes.data(),
+                                                                                 static_cast<long>(bytes.size()));
     if (result != 0) {
         std::fprintf(stderr, "norvex: no music: cannot load %s (%s)\n", path,
                      result == -XMP_ERROR_SYSTEM ? "cannot read the file" : "not a module libxmp plays");
