@@ -4,9 +4,11 @@
 
 #include <GL/gl.h>
 
-#include <cstdio>
+#include <iterator>
+#include <tuple>
 
 #include "app/platform.h"
+#include "game/loading_prefetch.h"
 #include "game/screens.h"
 #include "game/snake_rules.h"
 #include "image/texture_table.h"
@@ -21,11 +23,42 @@ namespace {
 
 constexpr int kLinearFilter = GL_LINEAR;  // 9729
 
-std::unique_ptr<Model> LoadModel(const char* path)
+// Every model loading reads, in its order, and the slots they fill. The prefetch reads
+// the same list, so what it parses ahead is what the slots will ask for.
+struct ModelLoadStep {
+    const char* path;
+    int count;      // consecutive slots filled from the file
+    bool atOrigin;  // the position loading sets; the play screen places the others
+    std::unique_ptr<Model>& (*slot)(int i);
+};
+
+const ModelLoadStep kModelLoads[] = {
+    {"Data/House.3ds", 1, true, [](int) -> std::unique_ptr<Model>& { return Models.ArenaModel; }},
+    {"Data/mato1.3ds", 1, false, [](int) -> std::unique_ptr<Model>& { return Models.HeadModel; }},
+    {"Data/mato1.3ds", 1, true, [](int) -> std::unique_ptr<Model>& { return Models.HeadFrames[0]; }},
+    {"Data/mato2.3ds", 1, false, [](int) -> std::unique_ptr<Model>& { return Models.HeadFrames[1]; }},
+    {"Data/mato3.3ds", 1, false, [](int) -> std::unique_ptr<Model>& { return Models.HeadFrames[2]; }},
+    {"Data/mato4.3ds", 1, false, [](int) -> std::unique_ptr<Model>& { return Models.HeadFrames[3]; }},
+    {"Data/mato5.3ds", 1, false, [](int) -> std::unique_ptr<Model>& { return Models.HeadFrames[4]; }},
+    {"Data/snakepart2.3ds", kSegmentModelCount, true,
+     [](int i) -> std::unique_ptr<Model>& { return Models.SegmentModels[static_cast<std::size_t>(i)]; }},
+    {"Data/omena.3ds", 3, false,
+     [](int i) -> std::unique_ptr<Model>& { return Play.Apples[static_cast<std::size_t>(i)].model; }},
+};
+static_assert(kHeadFrameCount == 5, "one load step per head frame");
+
+// Loaded by name after the registered textures and the mask images.
+constexpr const char* kFontFile = "font.jpg";
+constexpr const char* kBackgroundFiles[] = {"vii1.jpg", "vii2.jpg", "vii3.jpg", "vii4.jpg"};
+
+LoadingPlan PlanLoading()
 {
-    auto model = std::make_unique<Model>();
-    model->Load(path);
-    return model;
+    LoadingPlan plan;
+    for (const ModelLoadStep& step : kModelLoads)
+        plan.modelFiles.insert(plan.modelFiles.end(), static_cast<std::size_t>(step.count), step.path);
+    plan.textureFiles.emplace_back(kFontFile);
+    plan.textureFiles.insert(plan.textureFiles.end(), std::begin(kBackgroundFiles), std::end(kBackgroundFiles));
+    return plan;
 }
 
 void AtOrigin(Model& model)
@@ -35,34 +68,27 @@ void AtOrigin(Model& model)
 
 void RunLoading()
 {
+    // Opening the window keeps this thread busy for a good while (the GL driver loads);
+    // meanwhile a second thread reads the files.
+    StartLoadingPrefetch(PlanLoading());
+
     CreateGameWindow("norvex", 640, 480);
     Flow.AppPhase = Running;
 
     Play.HeadPosition = Vector3(0.0f, 0.0f, 0.0f);
 
-    Models.ArenaModel = LoadModel("Data/House.3ds");
-    AtOrigin(*Models.ArenaModel);
+    for (const ModelLoadStep& step : kModelLoads) {
+        for (int i = 0; i < step.count; ++i) {
+            std::unique_ptr<Model>& slot = step.slot(i);
+            slot = std::make_unique<Model>();
+            LoadModelPrefetched(*slot, step.path);
+            if (step.atOrigin)
+                AtOrigin(*slot);
+        }
+    }
     // The reader marks every object; only the arena's blended objects keep depth testing.
     for (MeshObject& object : Models.ArenaModel->objects)
         object.noDepthTest = false;
-
-    Models.HeadModel = LoadModel("Data/mato1.3ds");
-
-    Models.HeadFrames[0] = LoadModel("Data/mato1.3ds");
-    AtOrigin(*Models.HeadFrames[0]);
-    for (int frame = 1; frame < kHeadFrameCount; ++frame) {
-        char path[32];
-        std::snprintf(path, sizeof path, "Data/mato%d.3ds", frame + 1);
-        Models.HeadFrames[static_cast<std::size_t>(frame)] = LoadModel(path);
-    }
-
-    for (auto& segment : Models.SegmentModels) {
-        segment = LoadModel("Data/snakepart2.3ds");
-        AtOrigin(*segment);
-    }
-
-    for (std::size_t apple = 0; apple < 3; ++apple)
-        Play.Apples[apple].model = LoadModel("Data/omena.3ds");
 
     // After the last model and before anything else gets a texture, so that a name's
     // registry index is also its texture index.
@@ -70,12 +96,12 @@ void RunLoading()
     // The "MSK" objects' mask images come after the sweep for the same reason.
     LoadPendingMaskTextures();
 
-    Printer.LoadFont("font.jpg");
-    for (std::size_t quad = 0; quad < BackgroundQuads.size(); ++quad) {
-        char name[32];
-        std::snprintf(name, sizeof name, "vii%zu.jpg", quad + 1);
-        BackgroundQuads[quad].texture = LoadTexture(name, kLinearFilter);
-    }
+    Printer.LoadFont(kFontFile);
+    static_assert(std::size(kBackgroundFiles) == std::tuple_size<decltype(BackgroundQuads)>::value,
+                  "one picture per background quad");
+    for (std::size_t quad = 0; quad < BackgroundQuads.size(); ++quad)
+        BackgroundQuads[quad].texture = LoadTexture(kBackgroundFiles[quad], kLinearFilter);
+    FinishLoadingPrefetch();
 
     MusicInit(44100, 32, 2);
     Flow.MusicSong = MusicLoadSong("funkyshit.xm");

@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include "image/image.h"
 #include "image/image_readers.h"
@@ -44,26 +42,8 @@ bool StaysInTextureDirectory(const char* name)
     return true;
 }
 
-// What became of a texture file on its way into an Image. Reading happens off the main
-// thread during loading, so it reports nothing itself; CreateTexture prints the outcome.
-enum class TextureRead { Loaded, Refused, TooLong, NoReader, Unreadable };
-
-// Reads "Data/Textures/<fileName>" into `image`. Names that leave the texture directory
-// are refused, and so are names too long to fit (a cut-off path could name another file).
-TextureRead ReadTextureFile(const char* fileName, Image& image)
-{
-    if (!StaysInTextureDirectory(fileName))
-        return TextureRead::Refused;
-    char path[kPathBytes];
-    const int written = std::snprintf(path, kPathBytes, "%s%s", kTextureDirectory, fileName);
-    if (written < 0 || static_cast<std::size_t>(written) >= kPathBytes)
-        return TextureRead::TooLong;
-    ReadImageFile(image, path);
-    if (image.kind != ImageKind::None)
-        return TextureRead::Loaded;
-    return ImageKindForPath(path) == ImageKind::None ? TextureRead::NoReader : TextureRead::Unreadable;
-}
-
+// Reading may happen off the main thread during loading, so it reports nothing itself;
+// the outcome is printed here, when the texture is created.
 void Report(TextureRead outcome, const char* fileName)
 {
     switch (outcome) {
@@ -127,6 +107,23 @@ std::int32_t CreateTexture(Image& image, int filter)
 
 }  // namespace
 
+TextureRead ReadTextureFile(const char* fileName, Image& image)
+{
+    if (!fileName)
+        fileName = "";
+    if (!StaysInTextureDirectory(fileName))
+        return TextureRead::Refused;
+    // A cut-off path could name another file.
+    char path[kPathBytes];
+    const int written = std::snprintf(path, kPathBytes, "%s%s", kTextureDirectory, fileName);
+    if (written < 0 || static_cast<std::size_t>(written) >= kPathBytes)
+        return TextureRead::TooLong;
+    ReadImageFile(image, path);
+    if (image.kind != ImageKind::None)
+        return TextureRead::Loaded;
+    return ImageKindForPath(path) == ImageKind::None ? TextureRead::NoReader : TextureRead::Unreadable;
+}
+
 std::int32_t LoadTexture(const char* fileName, int filter)
 {
     if (!fileName)
@@ -134,7 +131,11 @@ std::int32_t LoadTexture(const char* fileName, int filter)
     if (TableFull(fileName))
         return 0;
     Image image;
-    Report(ReadTextureFile(fileName, image), fileName);
+    TextureRead outcome = TextureRead::Unreadable;
+    const TextureImageSource source = TextureTable.imageSource;
+    if (!source || !source(fileName, image, outcome))
+        outcome = ReadTextureFile(fileName, image);
+    Report(outcome, fileName);
     return CreateTexture(image, filter);
 }
 
@@ -164,35 +165,10 @@ std::int32_t RegisterTextureName(const char* name)
 
 void LoadRegisteredTextures()
 {
-    // Decoding is most of the work and touches nothing shared, so a second thread reads
-    // every other file while this one reads its own and creates the textures, in registry
-    // order. Only two decoded images are held at a time.
-    const auto name = [](std::int32_t i) { return TextureNameRegistry.names[static_cast<std::size_t>(i)].data(); };
-    const std::int32_t count = TextureNameRegistry.count;
-    for (std::int32_t i = 0; i < count; i += 2) {
-        Image first, second;
-        TextureRead secondRead = TextureRead::Unreadable;
-        const bool pair = i + 1 < count;
-        std::thread helper;
-        if (pair) {
-            try {
-                helper = std::thread([&] { secondRead = ReadTextureFile(name(i + 1), second); });
-            } catch (const std::system_error&) {
-                secondRead = ReadTextureFile(name(i + 1), second);  // no thread to be had
-            }
-        }
-        const TextureRead firstRead = ReadTextureFile(name(i), first);
-        if (helper.joinable())
-            helper.join();
-        if (!TableFull(name(i))) {
-            Report(firstRead, name(i));
-            CreateTexture(first, GL_LINEAR);
-        }
-        if (pair && !TableFull(name(i + 1))) {
-            Report(secondRead, name(i + 1));
-            CreateTexture(second, GL_LINEAR);
-        }
-    }
+    // Loading reads the pictures ahead on a thread of its own (see the image source), so
+    // the sweep itself is only uploads; without that it reads each file in turn.
+    for (std::int32_t i = 0; i < TextureNameRegistry.count; ++i)
+        LoadTexture(TextureNameRegistry.names[static_cast<std::size_t>(i)].data(), GL_LINEAR);
 }
 
 void ResetTextureState()

@@ -14,9 +14,17 @@ struct Image;
 constexpr int kTextureSlots = 2024;
 constexpr int kTextureNameBytes = 255;  // 254 characters and the terminator
 
+// What became of a texture file on its way into an Image.
+enum class TextureRead { Loaded, Refused, TooLong, NoReader, Unreadable };
+
+// Where LoadTexture may find `fileName` already read: true, with the image and what
+// reading it gave, when it was there. Set only while loading prefetches pictures.
+using TextureImageSource = bool (*)(const char* fileName, Image& image, TextureRead& outcome);
+
 struct TextureTableState {
     std::array<std::uint32_t, kTextureSlots> glNames{};
     std::int32_t count = 0;
+    TextureImageSource imageSource = nullptr;
 };
 extern TextureTableState TextureTable;
 
@@ -35,6 +43,11 @@ std::int32_t RegisterTextureName(const char* name);
 
 // LoadTexture(name, GL_LINEAR) for every registered name, in registry order.
 void LoadRegisteredTextures();
+
+// Reads "Data/Textures/<fileName>" into `image` as LoadTexture would, but reports nothing
+// and touches no shared state, so it may run on any thread. Names that leave the texture
+// directory are refused, and so are names too long for the path.
+TextureRead ReadTextureFile(const char* fileName, Image& image);
 
 // Fills `image` from the file at `path`, with the reader chosen by the name's last
 // three letters.

@@ -83,7 +83,10 @@ struct Model {
     std::vector<std::int32_t> pendingMaskMaterials;
 };
 
-// Loads the mask image "eva5mask.jpg" once for every "MSK" object of every model read so
+// The picture every "MSK" object's material gets as its mask texture.
+inline constexpr char kMaskImageName[] = "eva5mask.jpg";
+
+// Loads the mask image kMaskImageName once for every "MSK" object of every model read so
 // far and stores the texture index in that object's material. Call it after
 // LoadRegisteredTextures: loading the masks while the models are read would create
 // textures ahead of the registered names and shift every registry index off its texture.

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kLinearFilter = 9729;  // GL_LINEAR
-constexpr const char* kMaskImage = "eva5mask.jpg";
 
 // Models whose "MSK" objects wait for LoadPendingMaskTextures, in load order.
 struct ModelLoadingState {
@@ -161,7 +160,7 @@ void LoadPendingMaskTextures()
 {
     for (Model* model : ModelLoading.awaitingMasks) {
         for (std::int32_t index : model->pendingMaskMaterials) {
-            const std::int32_t texture = LoadTexture(kMaskImage, kLinearFilter);
+            const std::int32_t texture = LoadTexture(kMaskImageName, kLinearFilter);
             if (index >= 0 && static_cast<std::size_t>(index) < model->materials.size())
                 model->materials[static_cast<std::size_t>(index)].maskTexture = texture;
         }

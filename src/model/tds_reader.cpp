@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/platform.h"
@@ -68,7 +69,10 @@ float LeFloat(const std::uint8_t* p)
 
 class Walker {
 public:
-    Walker(ChunkReader& reader, Model& model) : r_(reader), model_(model) {}
+    Walker(ChunkReader& reader, Model& model, int& versionNotes)
+        : r_(reader), model_(model), versionNotes_(versionNotes)
+    {
+    }
 
     // The main chunk's header; false when the data does not begin with one.
     bool ReadMainHeader(ChunkHeader& main)
@@ -203,8 +207,9 @@ private:
     void ReadVersion(ChunkHeader& h)
     {
         std::uint16_t version = 0;
+        // Shown once the read is over (ApplyReadEffects): the walk stays free of effects.
         if (ReadU16(h, version) && version > kNewestVersion)
-            ShowNote("Let's see will your model work...", "Note");
+            ++versionNotes_;
         SkipRest(h);
     }
 
@@ -350,6 +355,7 @@ private:
 
     ChunkReader& r_;
     Model& model_;
+    int& versionNotes_;
 };
 
 // A triangle naming a vertex the object does not have can be neither lit nor drawn.
@@ -380,6 +386,22 @@ void DropBrokenTriangles(MeshObject& object)
 
 bool HasPrefix(const char* name, const char* prefix) { return std::strncmp(name, prefix, 3) == 0; }
 
+bool HasMaterial(const Model& model, const MeshObject& object)
+{
+    return object.materialIndex >= 0 && static_cast<std::size_t>(object.materialIndex) < model.materials.size();
+}
+
+Material* MaterialOf(Model& model, const MeshObject& object)
+{
+    return HasMaterial(model, object) ? &model.materials[static_cast<std::size_t>(object.materialIndex)] : nullptr;
+}
+
+bool QueuesMask(const Model& model, const MeshObject& object)
+{
+    return HasMaterial(model, object) && HasPrefix(object.name, "MSK");
+}
+
+// Everything that finishing a read leaves in the model alone.
 void FinishModel(Model& model)
 {
     for (MeshObject& object : model.objects) {
@@ -389,41 +411,47 @@ void FinishModel(Model& model)
 
     // The float nearest to 1/255 (bit pattern 0x3B808081), so that 255 gives exactly 1.
     constexpr float kByteScale = 0.003921569f;
-    for (Material& material : model.materials) {
+    for (Material& material : model.materials)
         material.SetDiffuse(material.colourBytes[0] * kByteScale, material.colourBytes[1] * kByteScale,
                             material.colourBytes[2] * kByteScale, 1.0f);
-        if (material.textureFile[0] != '\0')
-            material.textureIndex = RegisterTextureName(material.textureFile);
-    }
 
     for (MeshObject& object : model.objects) {
         object.savedVertices = object.vertices;
         object.noDepthTest = true;
-        const bool hasMaterial =
-            object.materialIndex >= 0 && static_cast<std::size_t>(object.materialIndex) < model.materials.size();
-        if (hasMaterial) {
-            Material& material = model.materials[static_cast<std::size_t>(object.materialIndex)];
-            material.isMask = HasPrefix(object.name, "MSK");
-            if (material.isMask)
-                model.pendingMaskMaterials.push_back(object.materialIndex);
-        }
+        if (Material* material = MaterialOf(model, object))
+            material->isMask = HasPrefix(object.name, "MSK");
         if (HasPrefix(object.name, "BLE"))
             object.blended = true;
         if (HasPrefix(object.name, "ENV"))
             object.envMapped = true;
     }
+}
+
+// What a read does beyond the model, in the order a read does it: the version notes met
+// during the walk, then the texture names, then the mask loads.
+void ApplyReadEffects(Model& model, int versionNotes)
+{
+    for (int i = 0; i < versionNotes; ++i)
+        ShowNote("Let's see will your model work...", "Note");
+    for (Material& material : model.materials) {
+        if (material.textureFile[0] != '\0')
+            material.textureIndex = RegisterTextureName(material.textureFile);
+    }
+    for (const MeshObject& object : model.objects) {
+        if (QueuesMask(model, object))
+            model.pendingMaskMaterials.push_back(object.materialIndex);
+    }
     QueueMaskLoads(model);
 }
 
-}  // namespace
-
-int ReadModelData(ChunkReader& reader, Model& model, const std::uint8_t* data, std::size_t size)
+int ParseModelData(ChunkReader& reader, Model& model, const std::uint8_t* data, std::size_t size,
+                   int& versionNotes)
 {
     reader.data = data;
     reader.size = data ? size : 0;
     reader.pos = 0;
     reader.depth = 0;
-    Walker walker(reader, model);
+    Walker walker(reader, model, versionNotes);
     ChunkHeader main;
     if (!walker.ReadMainHeader(main))
         return -1;
@@ -432,11 +460,13 @@ int ReadModelData(ChunkReader& reader, Model& model, const std::uint8_t* data, s
     return 1;
 }
 
-int ReadModelFile(ChunkReader& reader, Model& model, const char* path)
+// The file's main chunk as far as the file holds it; empty when the file cannot be opened
+// or does not begin with the main chunk.
+std::vector<std::uint8_t> ReadMainChunkBytes(const char* path)
 {
     std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
     if (!file)
-        return -1;
+        return {};
     // Only the main chunk is ever walked, so nothing past its end is read; the buffer
     // grows with what arrives, not with what the length claims.
     std::vector<std::uint8_t> bytes(6);
@@ -453,11 +483,71 @@ int ReadModelFile(ChunkReader& reader, Model& model, const char* path)
         bytes.insert(bytes.end(), block, block + n);
     }
     std::fclose(file);
+    return bytes;
+}
+
+}  // namespace
+
+int ReadModelData(ChunkReader& reader, Model& model, const std::uint8_t* data, std::size_t size)
+{
+    int versionNotes = 0;
+    const int result = ParseModelData(reader, model, data, size, versionNotes);
+    if (result == 1)
+        ApplyReadEffects(model, versionNotes);
+    return result;
+}
+
+int ReadModelFile(ChunkReader& reader, Model& model, const char* path)
+{
+    const std::vector<std::uint8_t> bytes = ReadMainChunkBytes(path);
+    if (bytes.empty())
+        return -1;
     const int result = ReadModelData(reader, model, bytes.data(), bytes.size());
     reader.data = nullptr;
     reader.size = 0;
     return result;
 }
+
+std::unique_ptr<ParsedModel> ParseModelFile(const char* path)
+{
+    auto parsed = std::make_unique<ParsedModel>();
+    const std::vector<std::uint8_t> bytes = ReadMainChunkBytes(path);
+    if (!bytes.empty()) {
+        ChunkReader reader;
+        parsed->result = ParseModelData(reader, parsed->model, bytes.data(), bytes.size(), parsed->versionNotes);
+    }
+    return parsed;
+}
+
+namespace {
+
+template <typename Parsed>
+void LoadParsedInto(Parsed&& parsed, Model& model)
+{
+    if (parsed.result != 1)
+        return;  // a read that failed left the model as it was and did nothing
+    model.objects = std::forward<Parsed>(parsed).model.objects;
+    model.materials = std::forward<Parsed>(parsed).model.materials;
+    model.objectCount = parsed.model.objectCount;
+    model.materialCount = parsed.model.materialCount;
+    ApplyReadEffects(model, parsed.versionNotes);
+}
+
+}  // namespace
+
+int CountMaskLoads(const ParsedModel& parsed)
+{
+    if (parsed.result != 1)
+        return 0;
+    int count = 0;
+    for (const MeshObject& object : parsed.model.objects)
+        count += QueuesMask(parsed.model, object) ? 1 : 0;
+    return count;
+}
+
+void LoadParsedModel(const ParsedModel& parsed, Model& model) { LoadParsedInto(parsed, model); }
+
+void LoadParsedModel(ParsedModel&& parsed, Model& model) { LoadParsedInto(std::move(parsed), model); }
 
 bool Model::Load(const char* path)
 {
