@@ -15,11 +15,9 @@
 #include "model/model.h"
 #include "model/tds_reader.h"
 
-namespace {
+LoadingPrefetchOptions PrefetchOptions;
 
-// Decoded pictures the worker may hold before the main thread takes them. The real data
-// fits many times over; a large mod makes the worker wait rather than hold it all.
-constexpr std::size_t kHeldPixelBudget = 24u << 20;
+namespace {
 
 struct ModelEntry {
     std::string path;
@@ -56,6 +54,7 @@ struct LoadingPrefetchState {
     bool imagesListed = false;
     std::vector<ImageEntry> images;  // in the order loading takes them
     std::size_t heldBytes = 0;
+    std::size_t budget = 0;
 };
 LoadingPrefetchState Prefetch;
 
@@ -137,7 +136,7 @@ void RunWorker()
         {
             std::unique_lock<std::mutex> lock(Prefetch.mutex);
             Prefetch.changed.wait(lock, [] {
-                return Prefetch.stop || Prefetch.mainWaiting || Prefetch.heldBytes < kHeldPixelBudget;
+                return Prefetch.stop || Prefetch.mainWaiting || Prefetch.heldBytes < Prefetch.budget;
             });
             if (Prefetch.stop || i >= Prefetch.images.size())
                 return;
@@ -213,8 +212,11 @@ bool StartLoadingPrefetch(const LoadingPlan& plan)
     for (std::int32_t i = 0; i < TextureNameRegistry.count; ++i)
         Prefetch.registered.emplace_back(TextureNameRegistry.names[static_cast<std::size_t>(i)].data());
     Prefetch.textureFiles = plan.textureFiles;
+    Prefetch.budget = PrefetchOptions.heldPixelBudget;
 
     try {
+        if (!PrefetchOptions.threadAllowed)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         Prefetch.worker = std::thread(WorkerMain);
     } catch (const std::system_error&) {
         FinishLoadingPrefetch();

@@ -9,6 +9,7 @@
 // prefetched is read the ordinary way, so the prefetch changes timing and nothing else.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ struct LoadingPlan {
     std::vector<std::string> modelFiles;    // one entry per Load, repeats included
     std::vector<std::string> textureFiles;  // loaded by name after the registered ones and the masks
 };
+
+struct LoadingPrefetchOptions {
+    bool threadAllowed = true;  // false: act as if no thread could be had
+    // Decoded pictures the worker may hold before the main thread takes them. The real
+    // data fits many times over; a large mod makes the worker wait rather than hold it all.
+    std::size_t heldPixelBudget = std::size_t{24} << 20;
+};
+extern LoadingPrefetchOptions PrefetchOptions;  // tests change it
 
 // Starts the worker. False when no thread could be had: then nothing is prefetched and
 // every load reads its file itself.
