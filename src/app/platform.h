@@ -26,11 +26,16 @@ enum VirtualKey : int {
     KeyDown = 40,
 };
 
-// The shell's state: the key table and the loop flag. Written by the backend's event
+constexpr std::uint32_t kPlayFramePeriodMs = 30;
+
+// The shell's state: the key table, the loop flag and the frame pace. Written by the backend's event
 // handling (the role of the window procedure) and StopMainLoop; everybody else reads.
 struct ShellState {
     std::array<std::uint8_t, 256> KeyTable{};  // 1 while a key is down
     bool LoopRunning = true;
+    // The shortest time between the starts of two frames. The head moves a fixed
+    // distance per frame and FrameStep 1.0 means 30 ms, so play is tuned for this pace.
+    std::uint32_t FramePeriodMs = kPlayFramePeriodMs;
 };
 extern ShellState Shell;
 
@@ -50,6 +55,8 @@ void DestroyGameWindow();
 
 // Ends the main loop after the current iteration.
 void StopMainLoop();
+// From the next frame on, frames start at least `ms` apart.
+void SetFramePeriod(std::uint32_t ms);
 
 // Milliseconds from an arbitrary origin; wraps at 2^32. Take differences in uint32_t.
 std::uint32_t ReadClockMs();

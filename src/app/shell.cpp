@@ -14,3 +14,8 @@ void StopMainLoop()
 {
     Shell.LoopRunning = false;
 }
+
+void SetFramePeriod(std::uint32_t ms)
+{
+    Shell.FramePeriodMs = ms;
+}

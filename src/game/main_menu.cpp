@@ -2,6 +2,7 @@
 #include "game/main_menu.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "app/platform.h"
 #include "game/flow.h"
@@ -29,6 +30,12 @@ constexpr MenuItem kItems[3] = {
 constexpr float kItemX = -0.35f;
 constexpr float kItemSize = 4.0f;
 constexpr float kItemSpacing = 0.7f;
+
+// The menu is where the game sits idle. Nothing on it moves but the selected word's
+// breathing, which FrameStep keeps at its speed whatever the pace, so it is drawn 25
+// times a second instead of 33: a quarter less work on a software renderer, where the
+// full-screen picture is most of a frame's cost.
+constexpr std::uint32_t kMenuFramePeriodMs = 40;
 
 struct Quarter {
     std::size_t quad;
@@ -103,4 +110,7 @@ void RunMainMenu()
         else if (Menu.MenuSelection == 2.0f)
             Flow.AppPhase = ShuttingDown;
     }
+
+    // Set last, so that the frame after Enter already runs at the pace of play.
+    SetFramePeriod(Flow.Screen == MainMenu ? kMenuFramePeriodMs : kPlayFramePeriodMs);
 }

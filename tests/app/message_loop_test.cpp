@@ -56,7 +56,7 @@ protected:
             afterPresent(frames);
         };
         loop.clockUs = MonotonicMicroseconds;
-        loop.periodMs = 0;
+        Shell.FramePeriodMs = 0;
         return loop;
     }
 
@@ -147,7 +147,33 @@ TEST_F(MessageLoopTest, FramesStartAPeriodApartAndDoNotBurstAfterAStall)
     RunMessageLoop(loop);
     ASSERT_EQ(starts.size(), 12u);
     for (std::size_t i = 1; i < starts.size(); ++i)
-        EXPECT_GE(starts[i] - starts[i - 1], FramePeriodMs * 1000u) << "frame " << i;
+        EXPECT_GE(starts[i] - starts[i - 1], kPlayFramePeriodMs * 1000u) << "frame " << i;
+}
+
+TEST_F(MessageLoopTest, APeriodSetByAFrameSpacesTheFramesAfterIt)
+{
+    // The clock moves 10 ms per reading; the third frame asks for 50 ms, the sixth for
+    // 30 ms again.
+    std::uint64_t nowUs = 0;
+    std::vector<std::uint64_t> starts;
+    MessageLoop loop;
+    loop.clockUs = [&] { return nowUs += 10000; };
+    loop.frame = [&] {
+        starts.push_back(nowUs);
+        if (starts.size() == 3)
+            SetFramePeriod(50);
+        if (starts.size() == 6)
+            SetFramePeriod(kPlayFramePeriodMs);
+        if (starts.size() == 9)
+            StopMainLoop();
+    };
+    loop.present = [] {};
+    RunMessageLoop(loop);
+    ASSERT_EQ(starts.size(), 9u);
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        const std::uint64_t expected = i >= 3 && i < 6 ? 50000 : 30000;
+        EXPECT_EQ(starts[i] - starts[i - 1], expected) << "frame " << i;
+    }
 }
 
 }  // namespace

@@ -88,6 +88,36 @@ TEST_F(MainMenuTest, EnterCarriesOutTheSelectedItem)
     EXPECT_FALSE(HeadlessWindowOpen());
 }
 
+// The menu idles at 25 frames a second; whatever Enter leads to runs at the pace of play
+// from the very next frame.
+TEST_F(MainMenuTest, MenuFramesComeSlowerAndLeavingRestoresThePace)
+{
+    struct Case {
+        const char* what;
+        float selection;
+        std::vector<int> keys;
+        std::uint32_t period;
+    };
+    const std::vector<Case> cases = {
+        {"idling", 0.0f, {}, 40},
+        {"moving the selection", 0.0f, {KeyDown}, 40},
+        {"starting a game", 0.0f, {KeyEnter}, kPlayFramePeriodMs},
+        {"opening the highscores", 1.0f, {KeyEnter}, kPlayFramePeriodMs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Flow.Screen = MainMenu;
+        Shell.FramePeriodMs = kPlayFramePeriodMs;
+        Menu = MenuState{};
+        Menu.MenuSelection = c.selection;
+        Shell.KeyTable = {};
+        for (int key : c.keys)
+            HeadlessSetKey(key, true);
+        Frame();
+        EXPECT_EQ(Shell.FramePeriodMs, c.period);
+    }
+}
+
 // Enter has no latch: held over many frames it acts in each of them.
 TEST_F(MainMenuTest, HeldEnterActsInEveryFrame)
 {

@@ -3,6 +3,8 @@
 
 #include "app/platform.h"
 
+#include <SDL_opengl.h>
+
 #include <cstdio>
 
 SdlWindowState GameWindow;
@@ -99,6 +101,11 @@ void DestroyGameWindow()
 
 void SwapGameWindow()
 {
-    if (GameWindow.window)
-        SDL_GL_SwapWindow(GameWindow.window);
+    if (!GameWindow.window)
+        return;
+    // A swap flushes on a real window, but on a pbuffer (SDL's offscreen driver) it does
+    // nothing at all: without the flush the driver queues frame after frame, tens of
+    // megabytes of them, and draws none until its queue is full.
+    glFlush();
+    SDL_GL_SwapWindow(GameWindow.window);
 }

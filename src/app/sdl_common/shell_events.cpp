@@ -114,7 +114,6 @@ std::uint64_t MonotonicMicroseconds()
 
 int RunMessageLoop(const MessageLoop& loop)
 {
-    const std::uint64_t periodUs = static_cast<std::uint64_t>(loop.periodMs) * 1000u;
     bool started = false;
     std::uint64_t lastStartUs = 0;
     while (Shell.LoopRunning) {
@@ -125,6 +124,7 @@ int RunMessageLoop(const MessageLoop& loop)
             continue;
         }
         const std::uint64_t now = loop.clockUs();
+        const std::uint64_t periodUs = std::uint64_t{Shell.FramePeriodMs} * 1000u;
         if (started && now - lastStartUs < periodUs) {
             // Sleep until the next frame is due or an event arrives. SDL waits in whole
             // milliseconds; the last fraction of one is slept without watching for

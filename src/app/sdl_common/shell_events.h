@@ -22,20 +22,16 @@ void ReleaseKeysSeenByFrame();
 // Forgets held-back releases (tests).
 void ResetShellEvents();
 
-// The shortest time between the starts of two frames. The head moves a fixed distance
-// per frame and FrameStep 1.0 means 30 ms, so the game is tuned for this pace.
-constexpr std::uint32_t FramePeriodMs = 30;
-
 struct MessageLoop {
     std::function<void()> frame;             // RunFrame
     std::function<void()> present;           // the buffer swap after each frame
     std::function<std::uint64_t()> clockUs;  // monotonic microseconds, for pacing only
-    std::uint32_t periodMs = FramePeriodMs;
 };
 
 // Runs until Shell.LoopRunning is cleared (one more present follows, then it returns 0)
 // or an SDL_QUIT arrives (returns 0 at once, with no further frame). Every pending event
-// is handled before a frame may start; between frames the loop sleeps in
+// is handled before a frame may start, and frames start Shell.FramePeriodMs apart (read
+// afresh for every frame, so the game can change it); between frames the loop sleeps in
 // SDL_WaitEventTimeout rather than spinning, and a late frame starts the next period
 // afresh instead of bursting to catch up.
 int RunMessageLoop(const MessageLoop& loop);

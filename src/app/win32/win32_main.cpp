@@ -12,10 +12,6 @@
 
 namespace {
 
-// The shortest time between the starts of two frames. The head moves a fixed distance
-// per frame and FrameStep 1.0 means 30 ms, so the game is tuned for this pace.
-constexpr std::uint64_t FramePeriodUs = 30000;
-
 std::uint64_t MonotonicMicroseconds()
 {
     static const std::uint64_t frequency = [] {
@@ -145,8 +141,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         }
 
         const std::uint64_t now = MonotonicMicroseconds();
-        if (loop.started && now - loop.lastStartUs < FramePeriodUs) {
-            wait.Wait(FramePeriodUs - (now - loop.lastStartUs));
+        const std::uint64_t periodUs = std::uint64_t{Shell.FramePeriodMs} * 1000u;
+        if (loop.started && now - loop.lastStartUs < periodUs) {
+            wait.Wait(periodUs - (now - loop.lastStartUs));
             continue;
         }
         loop.started = true;
