@@ -126,18 +126,12 @@ int RunMessageLoop(const MessageLoop& loop)
         const std::uint64_t now = loop.clockUs();
         const std::uint64_t periodUs = std::uint64_t{Shell.FramePeriodMs} * 1000u;
         if (started && now - lastStartUs < periodUs) {
-            // Sleep until the next frame is due or an event arrives. SDL waits in whole
-            // milliseconds; the last fraction of one is slept without watching for
-            // events (they are handled right after), so frames start on time without
-            // the loop ever spinning.
-            const std::uint64_t remainingUs = periodUs - (now - lastStartUs);
-            if (remainingUs >= 1000) {
-                if (SDL_WaitEventTimeout(&event, static_cast<int>(remainingUs / 1000)) &&
-                    HandleShellEvent(event) == ShellEventResult::Quit)
-                    return 0;
-            } else {
-                std::this_thread::sleep_for(std::chrono::microseconds(remainingUs));
-            }
+            // Sleep until the next frame is due. Events that arrive meanwhile wait in
+            // SDL's queue: only a frame reads the key table, and every pending event is
+            // handled before it starts. (SDL_WaitEventTimeout would wake for them, but
+            // where the video driver cannot wait, offscreen for one, it polls every
+            // millisecond.)
+            std::this_thread::sleep_for(std::chrono::microseconds(periodUs - (now - lastStartUs)));
             continue;
         }
         started = true;

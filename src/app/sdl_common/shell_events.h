@@ -31,8 +31,8 @@ struct MessageLoop {
 // Runs until Shell.LoopRunning is cleared (one more present follows, then it returns 0)
 // or an SDL_QUIT arrives (returns 0 at once, with no further frame). Every pending event
 // is handled before a frame may start, and frames start Shell.FramePeriodMs apart (read
-// afresh for every frame, so the game can change it); between frames the loop sleeps in
-// SDL_WaitEventTimeout rather than spinning, and a late frame starts the next period
+// afresh for every frame, so the game can change it); between frames the loop sleeps
+// rather than spinning, and a late frame starts the next period
 // afresh instead of bursting to catch up.
 int RunMessageLoop(const MessageLoop& loop);
 
