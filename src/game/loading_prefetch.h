@@ -24,7 +24,8 @@ struct LoadingPlan {
 struct LoadingPrefetchOptions {
     bool threadAllowed = true;  // false: act as if no thread could be had
     // Decoded pictures the worker may hold before the main thread takes them. The real
-    // data fits many times over; a large mod makes the worker wait rather than hold it all.
+    // data (about 6.5 MB decoded) fits several times over; a large mod makes the worker
+    // wait rather than hold it all.
     std::size_t heldPixelBudget = std::size_t{24} << 20;
 };
 extern LoadingPrefetchOptions PrefetchOptions;  // tests change it
