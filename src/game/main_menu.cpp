@@ -32,10 +32,10 @@ constexpr float kItemSize = 4.0f;
 constexpr float kItemSpacing = 0.7f;
 
 // The menu is where the game sits idle. Nothing on it moves but the selected word's
-// breathing, which FrameStep keeps at its speed whatever the pace, so it is drawn 25
-// times a second instead of 33: a quarter less work on a software renderer, where the
+// breathing, which FrameStep keeps at its speed whatever the pace, so it is drawn 20
+// times a second instead of 33: 40% less work on a software renderer, where the
 // full-screen picture is most of a frame's cost.
-constexpr std::uint32_t kMenuFramePeriodMs = 40;
+constexpr std::uint32_t kMenuFramePeriodMs = 50;
 
 struct Quarter {
     std::size_t quad;

@@ -88,7 +88,7 @@ TEST_F(MainMenuTest, EnterCarriesOutTheSelectedItem)
     EXPECT_FALSE(HeadlessWindowOpen());
 }
 
-// The menu idles at 25 frames a second; whatever Enter leads to runs at the pace of play
+// The menu idles at 20 frames a second; whatever Enter leads to runs at the pace of play
 // from the very next frame.
 TEST_F(MainMenuTest, MenuFramesComeSlowerAndLeavingRestoresThePace)
 {
@@ -99,8 +99,8 @@ TEST_F(MainMenuTest, MenuFramesComeSlowerAndLeavingRestoresThePace)
         std::uint32_t period;
     };
     const std::vector<Case> cases = {
-        {"idling", 0.0f, {}, 40},
-        {"moving the selection", 0.0f, {KeyDown}, 40},
+        {"idling", 0.0f, {}, 50},
+        {"moving the selection", 0.0f, {KeyDown}, 50},
         {"starting a game", 0.0f, {KeyEnter}, kPlayFramePeriodMs},
         {"opening the highscores", 1.0f, {KeyEnter}, kPlayFramePeriodMs},
     };
