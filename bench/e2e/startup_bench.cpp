@@ -1,8 +1,11 @@
 // startup_bench.cpp: time from process start to the first presented menu frame of the
 // real game, against our minimal SDL+GL program that opens the same window and presents
 // one frame (goal: at most 1.3 times as long). Runs in an X server (xvfb-run when none is
-// set), alternating the two programs, and prints medians and their ratio.
+// set), alternating the two programs, and prints medians and their ratio. Without an X
+// server of its own it measures twice: on a 640x480 screen, where both programs switch to
+// full screen, and on a 1024x768 one, where no such mode exists and both stay windowed.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,18 @@
 
 int main(int argc, char** argv)
 {
+    const char* display = std::getenv("DISPLAY");
+    if ((!display || !*display) && argc == 1 && std::system("command -v xvfb-run >/dev/null 2>&1") == 0) {
+        int failures = 0;
+        for (const char* screen : {"640x480x24", "1024x768x24"}) {
+            std::printf("X screen %s:\n", screen);
+            std::fflush(stdout);
+            const std::string command =
+                std::string("xvfb-run -a -s '-screen 0 ") + screen + "' '" + argv[0] + "' --on-this-display";
+            failures += std::system(command.c_str()) != 0;
+        }
+        return failures == 0 ? 0 : 1;
+    }
     EnsureXDisplay(argc, argv);
     const int rounds = 7;
     const ProgramRun minimal{{NORVEX_MINIMAL_WINDOW}, NORVEX_GAME_DIR, {"SDL_AUDIODRIVER=dummy"}};
