@@ -28,8 +28,9 @@ enum VirtualKey : int {
 
 constexpr std::uint32_t kPlayFramePeriodMs = 30;
 
-// The shell's state: the key table, the loop flag and the frame pace. Written by the backend's event
-// handling (the role of the window procedure) and StopMainLoop; everybody else reads.
+// The shell's state: the key table, the loop flag and the frame pace. Written by the
+// backend's event handling (the role of the window procedure), StopMainLoop and
+// SetFramePeriod; everybody else reads.
 struct ShellState {
     std::array<std::uint8_t, 256> KeyTable{};  // 1 while a key is down
     bool LoopRunning = true;

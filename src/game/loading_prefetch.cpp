@@ -38,10 +38,8 @@ struct ImageEntry {
     std::size_t bytes = 0;
 };
 
-struct LoadingPrefetchState {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::thread worker;
+// Everything one loading's prefetch knows; FinishLoadingPrefetch resets it whole.
+struct PrefetchWork {
     bool active = false;
     bool stop = false;
     bool workerEnded = false;  // finished or gave up: nothing more will arrive
@@ -55,6 +53,12 @@ struct LoadingPrefetchState {
     std::vector<ImageEntry> images;  // in the order loading takes them
     std::size_t heldBytes = 0;
     std::size_t budget = 0;
+};
+
+struct LoadingPrefetchState : PrefetchWork {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::thread worker;
 };
 LoadingPrefetchState Prefetch;
 
@@ -264,15 +268,5 @@ void FinishLoadingPrefetch()
     }
     if (TextureTable.imageSource == TakePrefetchedImage)
         TextureTable.imageSource = nullptr;
-    Prefetch.active = false;
-    Prefetch.stop = false;
-    Prefetch.workerEnded = false;
-    Prefetch.mainWaiting = false;
-    Prefetch.modelLoads.clear();
-    Prefetch.models.clear();
-    Prefetch.registered.clear();
-    Prefetch.textureFiles.clear();
-    Prefetch.imagesListed = false;
-    Prefetch.images.clear();
-    Prefetch.heldBytes = 0;
+    static_cast<PrefetchWork&>(Prefetch) = PrefetchWork{};
 }

@@ -32,8 +32,8 @@ struct MessageLoop {
 // or an SDL_QUIT arrives (returns 0 at once, with no further frame). Every pending event
 // is handled before a frame may start, and frames start Shell.FramePeriodMs apart (read
 // afresh for every frame, so the game can change it); between frames the loop sleeps
-// rather than spinning, and a late frame starts the next period
-// afresh instead of bursting to catch up.
+// rather than spinning, and a late frame starts the next period afresh instead of
+// bursting to catch up.
 int RunMessageLoop(const MessageLoop& loop);
 
 // Monotonic microseconds from SDL's performance counter.
