@@ -120,6 +120,11 @@ TEST_F(FlowTest, MaskImagesLoadAfterTheRegisteredTexturesKeepingTheirIndices)
 
     const Model& arena = *Models.ArenaModel;
     ASSERT_EQ(arena.materialCount, 2);
+    // The reader sets the flag on every object; only the arena's are cleared, so that its
+    // blended objects are depth-tested. (The first test loads no arena objects at all.)
+    ASSERT_EQ(arena.objects.size(), 2u);
+    for (const MeshObject& object : arena.objects)
+        EXPECT_FALSE(object.noDepthTest) << object.name;
     EXPECT_EQ(arena.materials[1].textureIndex, 0);  // "floor.jpg", the only registered name
     EXPECT_EQ(std::string(TextureNameRegistry.names[0].data()), "floor.jpg");
     EXPECT_TRUE(arena.materials[0].isMask);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -216,7 +217,25 @@ protected:
 
 TEST_F(LoadingPrefetchTest, StagedGameDataLoadsTheSame)
 {
-    ExpectPrefetchChangesNothing(NORVEX_GAME_DIR);
+    const LoadShot alone = ExpectPrefetchChangesNothing(NORVEX_GAME_DIR);
+    // Two loads that found nothing compare equal too: the comparison means something
+    // only because loading alone filled every slot and every texture from the data.
+    for (std::size_t i = 0; i < alone.models.size(); ++i) {
+        ASSERT_NE(alone.models[i], nullptr) << "slot " << i;
+        EXPECT_FALSE(alone.models[i]->objects.empty()) << "slot " << i;
+        for (const MeshObject& object : alone.models[i]->objects)
+            EXPECT_GT(object.vertexCount, 0) << "slot " << i << " " << object.name;
+    }
+    EXPECT_FALSE(alone.registry.empty());
+    EXPECT_GT(alone.textures.size(), alone.registry.size() + 4);  // the font and backgrounds too
+    for (std::size_t i = 0; i < alone.textures.size(); ++i) {
+        const TextureShot& texture = alone.textures[i];
+        EXPECT_GT(texture.width, 0) << "texture " << i;
+        EXPECT_GT(texture.height, 0) << "texture " << i;
+        EXPECT_TRUE(std::any_of(texture.rgba.begin(), texture.rgba.end(), [](std::uint8_t b) { return b != 0; }))
+            << "texture " << i;
+    }
+    EXPECT_EQ(alone.messages, "");
 }
 
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes)

@@ -61,6 +61,36 @@ protected:
             RunPlayScreen();
     }
 
+    // Every segment the snake has, up to its length: segment i stands on the sample 10 i
+    // older than the newest one, moved 50 along the heading and turned as the head was
+    // then; each model keeps the place of the last segment it drew.
+    static void ExpectEverySegmentOnTheTrail()
+    {
+        const std::int32_t length = Play.SnakeLength;
+        ASSERT_GE(PlayScene.SegmentPlacements.size(), static_cast<std::size_t>(length));
+        const double heading = Play.Heading * 3.14159265358979 / 180.0;
+        const std::int64_t newest = Play.TrailIndex - 1;
+        for (std::int32_t i = 1; i <= length; ++i) {
+            const std::int64_t k = newest - 10 * static_cast<std::int64_t>(i);
+            const SegmentPlacement& placed = PlayScene.SegmentPlacements[static_cast<std::size_t>(i - 1)];
+            EXPECT_NEAR(placed.position.x, TrailPoint(k).x + 50.0 * std::sin(heading), 1e-3) << "segment " << i;
+            EXPECT_NEAR(placed.position.z, TrailPoint(k).z + 50.0 * std::cos(heading), 1e-3) << "segment " << i;
+            EXPECT_EQ(placed.rotation.y, TrailRotation(k).y) << "segment " << i;
+        }
+        for (std::int32_t m = 0; m < kSegmentModelCount && m < length; ++m) {
+            const Model* model = Models.SegmentModels[static_cast<std::size_t>(m)].get();
+            if (!model)
+                continue;
+            std::int32_t last = m;  // segment number - 1
+            while (last + kSegmentModelCount < length)
+                last += kSegmentModelCount;
+            const SegmentPlacement& placed = PlayScene.SegmentPlacements[static_cast<std::size_t>(last)];
+            EXPECT_EQ(model->position.x, placed.position.x) << "model " << m;
+            EXPECT_EQ(model->position.z, placed.position.z) << "model " << m;
+            EXPECT_EQ(model->objects[0].rotation[1], placed.rotation.y) << "model " << m;
+        }
+    }
+
     // Head frames whose first object is one vertex (three floats each).
     static void LoadHeadFrames(const std::vector<std::vector<float>>& frames)
     {
@@ -132,12 +162,14 @@ TEST_F(PlayScreen, SegmentsFollowOlderSamplesShiftedAlongTheHeading)
     EXPECT_NEAR(first.position.x, 0.0f, 1e-4);
     EXPECT_NEAR(first.position.z, -50.0f, 1e-4);
     EXPECT_EQ(first.objects[0].rotation[1], 0.0f);
+    ExpectEverySegmentOnTheTrail();
 
     Frames(29);  // sample 29 is the newest; segment 1 stands on sample 19 (z = 40)
     EXPECT_NEAR(first.position.z, 40.0f - 50.0f, 1e-4);
     EXPECT_EQ(first.objects[0].rotation[1], 180.0f);
     EXPECT_NEAR(Models.SegmentModels[2]->position.z, 0.0f - 50.0f, 1e-4);  // sample -1
     EXPECT_EQ(Models.SegmentModels[2]->objects[0].rotation[1], 0.0f);
+    ExpectEverySegmentOnTheTrail();
 }
 
 TEST_F(PlayScreen, SnakesLongerThanTheModelsShowEverySegment)
@@ -148,15 +180,9 @@ TEST_F(PlayScreen, SnakesLongerThanTheModelsShowEverySegment)
         apple.position = Vector3(-1000.0f, 0.0f, -1000.0f);
     Play.SnakeLength = 150;
     Frames(200);
-    ASSERT_GE(PlayScene.SegmentPlacements.size(), 150u);
-    // Segment i beyond the models was drawn last with model i - 99, in its own place.
-    for (int i = 99; i < 150; ++i) {
-        const Vector3 expected = PlayScene.SegmentPlacements[static_cast<std::size_t>(i)].position;
-        const Vector3 got = Models.SegmentModels[static_cast<std::size_t>(i - 99)]->position;
-        EXPECT_EQ(got.x, expected.x) << i;
-        EXPECT_EQ(got.z, expected.z) << i;
-        EXPECT_NEAR(expected.z, TrailPoint(Play.TrailIndex - 1 - 10 * (i + 1)).z - 50.0f, 1e-3) << i;
-    }
+    ASSERT_EQ(Play.SnakeLength, 153) << "grown three times: the grown segments are checked too";
+    // Segments beyond the models were drawn last with model number - 99, in their own place.
+    ExpectEverySegmentOnTheTrail();
     EXPECT_EQ(Models.SegmentModels[60]->position.z, PlayScene.SegmentPlacements[60].position.z);
 }
 

@@ -257,10 +257,15 @@ TEST_F(SnakeRules, ContactAtExactlyTheRadiusCounts)
              Play.Apples[2].position = Vector3(0.0f, 0.0f, 481.0f);
          },
          true, 15, 1001},
+        // Each edge: the head on the line stays in, half a unit past it is out.
         {"out across x < -370", [] { Play.HeadPosition = Vector3(-370.5f, 0.0f, 0.0f); }, true, 10, 1},
         {"on the line x = -370", [] { Play.HeadPosition = Vector3(-370.0f, 0.0f, 0.0f); }, false, 10, 1},
         {"out across x > 300", [] { Play.HeadPosition = Vector3(300.5f, 0.0f, 0.0f); }, true, 10, 1},
+        {"on the line x = 300", [] { Play.HeadPosition = Vector3(300.0f, 0.0f, 0.0f); }, false, 10, 1},
         {"out across z < -150", [] { Play.HeadPosition = Vector3(0.0f, 0.0f, -152.5f); }, true, 10, 1},
+        {"on the line z = -150", [] { Play.HeadPosition = Vector3(0.0f, 0.0f, -152.0f); }, false, 10, 1},
+        {"out across z > 420", [] { Play.HeadPosition = Vector3(0.0f, 0.0f, 418.5f); }, true, 10, 1},
+        {"on the line z = 420", [] { Play.HeadPosition = Vector3(0.0f, 0.0f, 418.0f); }, false, 10, 1},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -270,6 +275,22 @@ TEST_F(SnakeRules, ContactAtExactlyTheRadiusCounts)
         EXPECT_EQ(!Playing(), c.ends) << c.name;
         EXPECT_EQ(Play.SnakeLength, c.length) << c.name;
         EXPECT_EQ(Play.Score, c.score) << c.name;
+    }
+}
+
+// Each of the six obstacles, not only the first: the mouth 15 from it ends the game, 16
+// from it does not. Heading 180: the mouth ends the frame 62 beyond where the head began.
+TEST_F(SnakeRules, EveryObstacleEndsTheGameAtItsRadius)
+{
+    const float points[6][2] = {{65, 95}, {-60, -30}, {-230, 32}, {230, 100}, {100, 390}, {-125, 285}};
+    for (const auto& point : points) {
+        for (const auto& [gap, ends] : {std::pair{15.0f, true}, std::pair{16.0f, false}}) {
+            SetUp();
+            MoveApplesAway();
+            Play.HeadPosition = Vector3(point[0], 0.0f, point[1] - 62.0f - gap);
+            Frame();
+            EXPECT_EQ(!Playing(), ends) << point[0] << "," << point[1] << " at " << gap;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -216,16 +217,31 @@ TEST(JpegDecoderTest, StuffedBytesAndRestartMarkersInTheStream)
     EXPECT_LE(MaxDifference(Pixels(image), OracleDecodeJpeg(jpeg).rgba), kOracleTolerance);
 }
 
+// A restart marker after every MCU, and every MCU its own flat colour, so that the DC
+// values of all three channels change from one interval to the next. Without the reset
+// every DC after the first marker would be off by the predictor; resetting only the
+// luma one (the block right after the marker) would leave the colours off.
 TEST(JpegDecoderTest, RestartMarkerResetsPredictors)
 {
-    // Without the reset every DC after the first restart would be off by the
-    // predictor, so the picture would no longer match libjpeg at all.
-    EncodeOptions o;
-    o.restartMcus = 1;
-    RgbPicture p{32, 8, Bytes(32 * 8 * 3, 200)};
-    const Bytes jpeg = EncodeJpeg(p, o);
-    const Image image = Decode(jpeg);
-    EXPECT_LE(MaxDifference(Pixels(image), OracleDecodeJpeg(jpeg).rgba), 2);
+    const std::uint8_t colours[][3] = {{220, 40, 40}, {40, 200, 60}, {50, 60, 210}, {230, 220, 40}};
+    for (const auto& [name, lumaH, lumaV] : {std::tuple{"4:4:4", 1, 1}, std::tuple{"4:2:0", 2, 2}}) {
+        SCOPED_TRACE(name);
+        EncodeOptions o;
+        o.quality = 90;
+        o.lumaH = lumaH;
+        o.lumaV = lumaV;
+        o.restartMcus = 1;
+        const int mcuWidth = 8 * lumaH, width = 4 * mcuWidth, height = 8 * lumaV;
+        RgbPicture p{width, height, Bytes(static_cast<std::size_t>(width * height * 3))};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                std::memcpy(&p.rgb[static_cast<std::size_t>((y * width + x) * 3)], colours[x / mcuWidth], 3);
+        const Bytes jpeg = EncodeJpeg(p, o);
+        ASSERT_TRUE(Contains(jpeg, {0xFF, 0xD2}));  // a marker before each of the last MCUs
+        const Image image = Decode(jpeg);
+        EXPECT_TRUE(ReferenceDecodeJpeg(jpeg.data(), jpeg.size(), kMaxImageSide).rgba == Pixels(image));
+        EXPECT_LE(MaxDifference(Pixels(image), OracleDecodeJpeg(jpeg).rgba), kOracleTolerance);
+    }
 }
 
 TEST(JpegDecoderTest, SkipsApplicationAndCommentSegments)
