@@ -86,7 +86,7 @@ windows: build windows-deps
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 		-DNORVEX_XMP_PREFIX=$(abspath $(WINDOWS_BUILD))/libxmp/prefix \
 		-DNORVEX_HOST_GAME_DIR=$(abspath $(BUILD))/game \
-		-DNORVEX_PACKAGE_ZIP=$(abspath $(BUILD))/norvex-windows.zip
+		-DNORVEX_PACKAGE_DIR=$(abspath $(BUILD))
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target norvex-windows-zip
 
 # Pictures of the menu, a game and the highscore table in $(BUILD)/screenshots/.

@@ -27,10 +27,17 @@ file(MAKE_DIRECTORY ${NORVEX_GAME_DIR})
 
 add_subdirectory(src)
 
-# norvex-windows.zip: norvex.exe beside the data and the music, in one "norvex" folder.
+# The version resource of norvex.exe (Properties > Details in Explorer), from the project
+# version like everything else.
+enable_language(RC)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/norvex_version.rc.in ${NORVEX_GENERATED_DIR}/norvex_version.rc @ONLY)
+target_sources(norvex PRIVATE ${NORVEX_GENERATED_DIR}/norvex_version.rc)
+
+# norvex-<version>-windows.zip: norvex.exe beside the data and the music, in one "norvex"
+# folder.
 set(package_dir ${CMAKE_BINARY_DIR}/package/norvex)
-set(NORVEX_PACKAGE_ZIP ${CMAKE_BINARY_DIR}/norvex-windows.zip CACHE FILEPATH "Where the package is written")
-set(package_zip ${NORVEX_PACKAGE_ZIP})
+set(NORVEX_PACKAGE_DIR ${CMAKE_BINARY_DIR} CACHE PATH "Where the zip package is written")
+set(package_zip ${NORVEX_PACKAGE_DIR}/norvex-${PROJECT_VERSION}-windows.zip)
 add_custom_target(norvex-windows-zip
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/package ${package_zip}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${package_dir}

@@ -1,12 +1,14 @@
 #!/bin/sh
-# wine_smoke.sh PACKAGE.zip: the Windows build, started under Wine in a virtual X
-# server, must show its menu, take keys, start a game, go back, and quit with status 0.
+# wine_smoke.sh PACKAGE.zip VERSION: the Windows build, started under Wine in a virtual X
+# server, must show its menu, take keys, start a game, go back, and quit with status 0;
+# its norvex.exe must carry VERSION in its version resource.
 #
 # Everything happens in a fresh temporary directory (Wine prefix, home, game copy), so
 # the run depends on nothing left over by an earlier one.
 set -eu
 
-package=${1:?usage: wine_smoke.sh norvex-windows.zip}
+package=${1:?usage: wine_smoke.sh norvex-VERSION-windows.zip VERSION}
+version=${2:?usage: wine_smoke.sh norvex-VERSION-windows.zip VERSION}
 # `make test` always builds the package first; a plain ctest run without it skips.
 [ -f "$package" ] || { echo "wine_smoke: no $package (make windows builds it); skipped" >&2; exit 77; }
 package=$(cd "$(dirname "$package")" && pwd)/$(basename "$package")
@@ -22,6 +24,9 @@ trap cleanup EXIT INT TERM
 mkdir -p "$work/home"
 (cd "$work" && cmake -E tar xf "$package")
 [ -f "$work/norvex/norvex.exe" ] || { echo "wine_smoke: the package holds no norvex/norvex.exe" >&2; exit 1; }
+# The version resource's strings are UTF-16: the value follows its name.
+versions=$(strings -el "$work/norvex/norvex.exe" | grep -A1 -x -e FileVersion -e ProductVersion | grep -cx "$version")
+[ "$versions" -eq 2 ] || { echo "wine_smoke: norvex.exe carries no version resource of $version" >&2; exit 1; }
 # A table of zeros, so the short game the test plays earns a place in it.
 for i in 1 2 3 4 5 6 7 8 9 10; do printf 'nobody\n0\n'; done >"$work/norvex/Data/unit.3ds"
 

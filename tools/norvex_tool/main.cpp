@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command.h"
+#include "norvex_version.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::map<std::string, Entry>& Commands()
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: norvex-tool COMMAND [ARGS]\n");
+    std::fprintf(stderr, "usage: norvex-tool COMMAND [ARGS]\n       norvex-tool --version\n");
     for (const auto& [name, entry] : Commands())
         std::fprintf(stderr, "  norvex-tool %s %s\n", name.c_str(), entry.usage);
     return 2;
@@ -39,6 +40,10 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return Usage();
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("norvex-tool %s\n", NORVEX_VERSION);
+        return 0;
+    }
     const auto found = Commands().find(argv[1]);
     if (found == Commands().end())
         return Usage();
