@@ -5,7 +5,7 @@
 // CPU time. The loop should start a frame every 30 ms (never sooner), sleep in between,
 // and not burst after the stall.
 #include "app/platform.h"
-#include "app/sdl_common/shell_events.h"
+#include "app/sdl/sdl_port.h"
 
 #include <sys/resource.h>
 
@@ -28,8 +28,8 @@ double CpuSeconds()
 
 void BusyFor(std::uint64_t microseconds)
 {
-    const std::uint64_t end = MonotonicMicroseconds() + microseconds;
-    while (MonotonicMicroseconds() < end) {
+    const std::uint64_t end = PortClockMicroseconds() + microseconds;
+    while (PortClockMicroseconds() < end) {
     }
 }
 
@@ -37,11 +37,11 @@ void Run(const char* label, int frames, int stallFrame)
 {
     std::vector<std::uint64_t> starts;
     starts.reserve(static_cast<std::size_t>(frames));
-    Shell = ShellState{};
-    MessageLoop loop;
-    loop.clockUs = MonotonicMicroseconds;
+    ResetShellState();
+    ShellLoopHooks loop = SdlLoopHooks();
+    loop.swapBuffers = [] {};
     loop.frame = [&] {
-        starts.push_back(MonotonicMicroseconds());
+        starts.push_back(PortClockMicroseconds());
         if (static_cast<int>(starts.size()) == stallFrame)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         else
@@ -49,12 +49,11 @@ void Run(const char* label, int frames, int stallFrame)
         if (static_cast<int>(starts.size()) == frames)
             StopMainLoop();
     };
-    loop.present = [] {};
 
     const double cpuBefore = CpuSeconds();
-    const std::uint64_t wallBefore = MonotonicMicroseconds();
-    RunMessageLoop(loop);
-    const double wall = static_cast<double>(MonotonicMicroseconds() - wallBefore) / 1e6;
+    const std::uint64_t wallBefore = PortClockMicroseconds();
+    RunShellLoop(loop);
+    const double wall = static_cast<double>(PortClockMicroseconds() - wallBefore) / 1e6;
     const double cpu = CpuSeconds() - cpuBefore;
 
     std::vector<double> intervals;

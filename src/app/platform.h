@@ -28,8 +28,8 @@ enum VirtualKey : int {
 
 constexpr std::uint32_t kPlayFramePeriodMs = 30;
 
-// The shell's state: the key table, the loop flag and the frame pace. Written by the
-// backend's event handling (the role of the window procedure), StopMainLoop and
+// The shell's state: the key table, the loop flag, the frame pace and what the window
+// last reported. Written by the shell core (from the backend's events), StopMainLoop and
 // SetFramePeriod; everybody else reads.
 struct ShellState {
     std::array<std::uint8_t, 256> KeyTable{};  // 1 while a key is down
@@ -37,6 +37,15 @@ struct ShellState {
     // The shortest time between the starts of two frames. The head moves a fixed
     // distance per frame and FrameStep 1.0 means 30 ms, so play is tuned for this pace.
     std::uint32_t FramePeriodMs = kPlayFramePeriodMs;
+    bool HasFocus = true;  // the window has the keyboard
+    int WindowWidth = 0;   // the client size the window last reported; 0 before that
+    int WindowHeight = 0;
+    // The tap rule's bookkeeping: keys that went down since the last frame started, and
+    // those of them whose release waits until a frame has seen them.
+    std::array<bool, 256> PressedSinceFrame{};
+    std::array<bool, 256> ReleaseHeld{};
+    bool QuitRequested = false;  // a Quit event came; the loop ends without another frame
+    int ExitCode = 0;
 };
 extern ShellState Shell;
 
@@ -54,6 +63,9 @@ void InitGLState();
 // Restores the display mode and destroys the context and the window.
 void DestroyGameWindow();
 
+// Every field of Shell back to its start value (tests, tools, replays).
+void ResetShellState();
+
 // Ends the main loop after the current iteration.
 void StopMainLoop();
 // From the next frame on, frames start at least `ms` apart.
@@ -64,6 +76,18 @@ std::uint32_t ReadClockMs();
 
 // A blocking message box in the game; a log line on stderr when headless.
 void ShowNote(const char* text, const char* caption);
+
+// One line for the player or a developer to read later, formatted like printf (no
+// newline needed): stderr on Linux; on Windows, where the game has no console, the log
+// file norvex.log in the player's folder (%APPDATA%\norvex) and the debugger output.
+#if defined(__MINGW32__)
+#define NORVEX_PRINTF_FORMAT(f, a) __attribute__((format(gnu_printf, f, a)))
+#elif defined(__GNUC__)
+#define NORVEX_PRINTF_FORMAT(f, a) __attribute__((format(printf, f, a)))
+#else
+#define NORVEX_PRINTF_FORMAT(f, a)
+#endif
+void LogLine(const char* format, ...) NORVEX_PRINTF_FORMAT(1, 2);
 
 // A BMP file decoded to 3-byte RGB rows without padding, in the file's row order (for
 // the usual positive height the bottom row of the picture comes first). False, and no

@@ -1,4 +1,4 @@
-// shell.cpp: the backend-neutral half of the shell: the key table and the loop flag.
+// shell.cpp: the shell's state record and the calls the game makes on it.
 #include "app/platform.h"
 
 ShellState Shell;
@@ -18,4 +18,9 @@ void StopMainLoop()
 void SetFramePeriod(std::uint32_t ms)
 {
     Shell.FramePeriodMs = ms;
+}
+
+void ResetShellState()
+{
+    Shell = ShellState{};
 }

@@ -6,15 +6,6 @@
 
 namespace {
 
-TEST(Headless, ClockIsScriptedAndWraps)
-{
-    HeadlessReset();
-    EXPECT_EQ(ReadClockMs(), 0u);
-    HeadlessSetClock(4294967290u);
-    HeadlessAdvanceClock(11);
-    EXPECT_EQ(ReadClockMs(), 5u);
-}
-
 TEST(Headless, KeysGoIntoTheKeyTable)
 {
     HeadlessReset();

@@ -1,7 +1,7 @@
 // sdl_backend_test.cpp: the real game's window and music, on SDL's offscreen video driver
 // and dummy audio driver.
 #include "app/platform.h"
-#include "app/sdl/sdl_window.h"
+#include "app/sdl/sdl_port.h"
 #include "app/sdl_common/xmp_music.h"
 #include "game/flow.h"
 #include "test_module.h"
@@ -74,13 +74,17 @@ TEST_F(SdlBackendTest, NullTitleBecomesUntitled)
     EXPECT_STREQ(SDL_GetWindowTitle(GameWindow.window), "Untitled");
 }
 
-TEST_F(SdlBackendTest, ClockIsSdlTicks)
+TEST_F(SdlBackendTest, ClockIsTheMonotonicCounterInMilliseconds)
 {
     SDL_InitSubSystem(SDL_INIT_TIMER);
-    const std::uint32_t before = SDL_GetTicks();
+    const std::uint64_t before = PortClockMicroseconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::uint32_t clock = ReadClockMs();
-    EXPECT_LE(before, clock);
-    EXPECT_LE(clock, SDL_GetTicks());
+    const std::uint64_t after = PortClockMicroseconds();
+    EXPECT_GE(after - before, 20000u);
+    EXPECT_LT(after - before, 10000000u);  // microseconds, not nanoseconds
+    EXPECT_EQ(static_cast<std::uint32_t>(before / 1000u) <= clock, true);
+    EXPECT_LE(clock, static_cast<std::uint32_t>(after / 1000u));
 }
 
 // Loading starts the song from the working directory; the shutdown stops it and closes

@@ -2,7 +2,6 @@
 #include "app/headless/headless.h"
 
 #include "app/platform.h"
-#include "app/sdl_common/shell_events.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
@@ -10,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 namespace {
 
 struct HeadlessState {
-    std::uint32_t clockMs = 0;
+    std::uint64_t clockUs = 0;
+    std::deque<ShellEvent> events;
     int swapCount = 0;
     std::vector<std::string> notes;
     SDL_Window* window = nullptr;
@@ -30,7 +31,7 @@ bool InitVideo()
     if (!std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "norvex: no offscreen video (%s)\n", SDL_GetError());
+        LogLine("norvex: no offscreen video (%s)", SDL_GetError());
         return false;
     }
     return true;
@@ -53,12 +54,12 @@ void CreateGameWindow(const char*, int width, int height)
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
         Headless.window = SDL_CreateWindow("norvex", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!Headless.window) {
-            std::fprintf(stderr, "norvex: no offscreen window (%s)\n", SDL_GetError());
+            LogLine("norvex: no offscreen window (%s)", SDL_GetError());
             return;
         }
         Headless.context = SDL_GL_CreateContext(Headless.window);
         if (!Headless.context) {
-            std::fprintf(stderr, "norvex: no offscreen GL context (%s)\n", SDL_GetError());
+            LogLine("norvex: no offscreen GL context (%s)", SDL_GetError());
             SDL_DestroyWindow(Headless.window);
             Headless.window = nullptr;
             return;
@@ -79,15 +80,15 @@ void DestroyGameWindow()
     Headless.context = nullptr;
 }
 
-std::uint32_t ReadClockMs()
+std::uint64_t PortClockMicroseconds()
 {
-    return Headless.clockMs;
+    return Headless.clockUs;
 }
 
 void ShowNote(const char* text, const char* caption)
 {
     std::string line = std::string(caption ? caption : "") + ": " + (text ? text : "");
-    std::fprintf(stderr, "norvex note: %s\n", line.c_str());
+    LogLine("norvex note: %s", line.c_str());
     Headless.notes.push_back(std::move(line));
 }
 
@@ -100,12 +101,42 @@ void MusicClose() {}
 
 void HeadlessSetClock(std::uint32_t ms)
 {
-    Headless.clockMs = ms;
+    Headless.clockUs = std::uint64_t{ms} * 1000u;
 }
 
 void HeadlessAdvanceClock(std::uint32_t ms)
 {
-    Headless.clockMs += ms;  // unsigned: wraps at 2^32 like the real clock
+    Headless.clockUs += std::uint64_t{ms} * 1000u;  // ReadClockMs wraps at 2^32 like the real clock
+}
+
+void HeadlessAdvanceClockUs(std::uint64_t us)
+{
+    Headless.clockUs += us;
+}
+
+void HeadlessQueueEvent(const ShellEvent& event)
+{
+    Headless.events.push_back(event);
+}
+
+bool HeadlessPumpEvent()
+{
+    if (Headless.events.empty())
+        return false;
+    const ShellEvent event = Headless.events.front();
+    Headless.events.pop_front();
+    DeliverShellEvent(event);
+    return true;
+}
+
+ShellLoopHooks HeadlessLoopHooks()
+{
+    ShellLoopHooks hooks;
+    hooks.pumpEvent = HeadlessPumpEvent;
+    hooks.swapBuffers = HeadlessSwap;
+    hooks.clockMicroseconds = PortClockMicroseconds;
+    hooks.waitMicroseconds = HeadlessAdvanceClockUs;  // waiting is the clock moving on
+    return hooks;
 }
 
 void HeadlessSetKey(int virtualKey, bool down)
@@ -155,9 +186,9 @@ const std::vector<std::string>& HeadlessNotes()
 
 void HeadlessReset()
 {
-    Headless.clockMs = 0;
+    Headless.clockUs = 0;
+    Headless.events.clear();
     Headless.swapCount = 0;
     Headless.notes.clear();
-    Shell = ShellState{};
-    ResetShellEvents();
+    ResetShellState();
 }

@@ -1,9 +1,17 @@
 // headless.h: the scripted platform used by tests and norvex-tool.
 //
 // CreateGameWindow opens a real 640x480 OpenGL context on SDL's offscreen video driver
-// (no X server needed); the clock and the key table are whatever the caller scripts;
-// notes are logged to stderr and kept; music is silent.
+// (no X server needed); the clock, the key table and the events are whatever the caller
+// scripts; notes are logged and kept; music is silent.
+//
+// It is also the smallest whole backend, and so the template for a new port (platform.h
+// lists what a port writes): its window file is CreateGameWindow, DestroyGameWindow and
+// HeadlessSwap; its events are HeadlessPumpEvent over a queue; its clock is
+// PortClockMicroseconds with waiting as the clock moving on; its audio is the silent
+// Music calls; HeadlessLoopHooks hands all of them to the shell core's RunShellLoop.
 #pragma once
+
+#include "app/shell_core.h"
 
 #include <cstdint>
 #include <string>
@@ -15,9 +23,20 @@ constexpr int HeadlessHeight = 480;
 // The millisecond clock ReadClockMs returns. Starts at 0; wraps like the real one.
 void HeadlessSetClock(std::uint32_t ms);
 void HeadlessAdvanceClock(std::uint32_t ms);
+void HeadlessAdvanceClockUs(std::uint64_t us);
 
-// Presses (true) or releases (false) a virtual key in Shell.KeyTable.
+// Presses (true) or releases (false) a virtual key in Shell.KeyTable directly, as a
+// replay sets the keys held for each frame (no tap rule: nothing is held back).
 void HeadlessSetKey(int virtualKey, bool down);
+
+// Events for RunShellLoop: queued here, taken one per loop iteration by
+// HeadlessPumpEvent and delivered to the shell core (tap, Alt and focus rules).
+void HeadlessQueueEvent(const ShellEvent& event);
+bool HeadlessPumpEvent();
+
+// The loop's hooks on this platform: the queue, HeadlessSwap, the scripted clock, and
+// waits that move the clock on. The caller adds the frame.
+ShellLoopHooks HeadlessLoopHooks();
 
 // The end of a frame: glFinish (the offscreen surface has one buffer) and a count.
 void HeadlessSwap();
@@ -33,6 +52,7 @@ bool HeadlessWindowOpen();
 // Every ShowNote so far, as "caption: text".
 const std::vector<std::string>& HeadlessNotes();
 
-// Clock 0, all keys up (none held back for a frame), loop running, notes and swap count cleared. An open window
+// Clock 0, no queued events, the shell state reset (all keys up, none held back, loop
+// running), notes and swap count cleared. An open window
 // stays open (tests share one context rather than paying for a new one each).
 void HeadlessReset();

@@ -1,60 +1,21 @@
-// main.cpp: the game's entry point: the paced message loop around RunFrame.
+// main.cpp: the game's entry point on SDL: the shell core's loop around RunFrame.
 #define SDL_MAIN_HANDLED
 #include "app/platform.h"
-#include "app/sdl/data_directory.h"
-#include "app/sdl/sdl_window.h"
-#include "app/sdl_common/shell_events.h"
+#include "app/sdl/sdl_port.h"
 #include "game/flow.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
-
-namespace {
-
-// NORVEX_READY_FILE names a file that is written, holding the process id, once the first
-// running frame has been shown. End-to-end tests and benchmarks wait for it before they
-// send keys or take measurements.
-struct ReadySignal {
-    const char* path = std::getenv("NORVEX_READY_FILE");
-    int presents = 0;
-
-    void AfterPresent()
-    {
-        // The first call loads and draws nothing; the second is the first real frame.
-        if (!path || ++presents != 2)
-            return;
-        // Written aside and renamed, so a reader never sees a half-written file.
-        const std::string partial = std::string(path) + ".partial";
-        if (std::FILE* file = std::fopen(partial.c_str(), "w")) {
-            std::fprintf(file, "%ld\n", static_cast<long>(getpid()));
-            std::fclose(file);
-            std::rename(partial.c_str(), path);
-        }
-    }
-};
-
-}  // namespace
 
 int main(int, char**)
 {
     SDL_SetMainReady();
-    EnterDataDirectory();
+    SdlEnterDataDirectory();
     // The event queue exists before the window does; the first frame opens the window.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        std::fprintf(stderr, "norvex: cannot start SDL video (%s)\n", SDL_GetError());
+        LogLine("norvex: cannot start SDL video (%s)", SDL_GetError());
         return 1;
     }
-    ReadySignal ready;
-    MessageLoop loop;
-    loop.frame = RunFrame;
-    loop.present = [&ready] {
-        SwapGameWindow();
-        ready.AfterPresent();
-    };
-    loop.clockUs = MonotonicMicroseconds;
-    const int status = RunMessageLoop(loop);
+    ShellLoopHooks hooks = SdlLoopHooks();
+    hooks.frame = RunFrame;
+    const int status = RunShellLoop(hooks);
     SDL_Quit();
     return status;
 }

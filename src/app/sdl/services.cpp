@@ -1,12 +1,7 @@
-// services.cpp: the clock, the note box and the music calls of the real game.
+// services.cpp: the note box and the music calls of the real game.
 #include "app/platform.h"
-#include "app/sdl/sdl_window.h"
+#include "app/sdl/sdl_port.h"
 #include "app/sdl_common/xmp_music.h"
-
-std::uint32_t ReadClockMs()
-{
-    return SDL_GetTicks();  // 32 bits: wraps after 49.7 days, as callers expect
-}
 
 void ShowNote(const char* text, const char* caption)
 {

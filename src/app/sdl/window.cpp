@@ -1,5 +1,5 @@
 // window.cpp: the full-screen window with its double-buffered GL context.
-#include "app/sdl/sdl_window.h"
+#include "app/sdl/sdl_port.h"
 
 #include "app/platform.h"
 
@@ -59,14 +59,14 @@ void CreateGameWindow(const char* title, int width, int height)
     if (GameWindow.window)
         return;
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "norvex: no video (%s)\n", SDL_GetError());
+        LogLine("norvex: no video (%s)", SDL_GetError());
         return;
     }
 
     // A 32-bit depth buffer first; where no visual has one, a new window with 24 bits
     // (the visual is fixed when the window is made, so only a new window can change it).
     if (!OpenWindow(title, width, height, 32) && !OpenWindow(title, width, height, 24)) {
-        std::fprintf(stderr, "norvex: no OpenGL window (%s)\n", SDL_GetError());
+        LogLine("norvex: no OpenGL window (%s)", SDL_GetError());
         return;
     }
 

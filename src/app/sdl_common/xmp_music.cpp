@@ -1,5 +1,6 @@
 // xmp_music.cpp: the song player behind the music calls, libxmp fed by SDL's audio thread.
 #include "app/sdl_common/xmp_music.h"
+#include "app/platform.h"
 
 #include <SDL.h>
 #include <xmp.h>
@@ -65,7 +66,7 @@ bool OpenDevice(int mixRate)
         return true;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            std::fprintf(stderr, "norvex: no sound (%s)\n", SDL_GetError());
+            LogLine("norvex: no sound (%s)", SDL_GetError());
             return false;
         }
         Player.ownsAudioSubsystem = true;
@@ -80,7 +81,7 @@ bool OpenDevice(int mixRate)
     // SDL converts if the device differs; what libxmp renders is always what we asked.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        std::fprintf(stderr, "norvex: no sound (%s)\n", SDL_GetError());
+        LogLine("norvex: no sound (%s)", SDL_GetError());
         if (Player.ownsAudioSubsystem) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             Player.ownsAudioSubsystem = false;
@@ -122,7 +123,7 @@ Song* Load(const char* path)
         return nullptr;
     xmp_context context = xmp_create_context();
     if (!context) {
-        std::fprintf(stderr, "norvex: no music: out of memory\n");
+        LogLine("norvex: no music: out of memory");
         return nullptr;
     }
     std::vector<unsigned char> bytes;
@@ -131,8 +132,8 @@ Song* Load(const char* path)
                                                    : xmp_load_module_from_memory(context, bytes.data(),
                                                                                  static_cast<long>(bytes.size()));
     if (result != 0) {
-        std::fprintf(stderr, "norvex: no music: cannot load %s (%s)\n", path,
-                     result == -XMP_ERROR_SYSTEM ? "cannot read the file" : "not a module libxmp plays");
+        LogLine("norvex: no music: cannot load %s (%s)", path,
+                result == -XMP_ERROR_SYSTEM ? "cannot read the file" : "not a module libxmp plays");
         xmp_free_context(context);
         return nullptr;
     }

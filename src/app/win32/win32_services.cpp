@@ -1,14 +1,7 @@
-// win32_services.cpp: the clock, the note box and BMP loading on Windows.
+// win32_services.cpp: the note box and BMP loading on Windows.
 #include "app/bmp_reader.h"
 #include "app/platform.h"
 #include "app/win32/win32_shell.h"
-
-#include <mmsystem.h>
-
-std::uint32_t ReadClockMs()
-{
-    return static_cast<std::uint32_t>(timeGetTime());
-}
 
 void ShowNote(const char* text, const char* caption)
 {

@@ -1,10 +1,12 @@
-// win32_shell.h: the Win32 backend's window handles and window procedure.
+// win32_shell.h: the Win32 backend's window handles and its hooks for the shell core.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
+#include <cstdint>
 
 // What CreateGameWindow opens and DestroyGameWindow and the buffer swap use.
 struct Win32ShellState {
@@ -16,6 +18,16 @@ struct Win32ShellState {
 };
 extern Win32ShellState Win32Shell;
 
-// The window class's procedure: records key presses in Shell.KeyTable and posts the
-// quit message when the window goes away.
+// The window class's procedure: hands key, focus and size messages to the shell core
+// and posts the quit message when the window goes away.
 LRESULT CALLBACK GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Takes one message from the thread's queue: WM_QUIT becomes the core's Quit, any other
+// is translated and dispatched (to GameWindowProc). False when the queue is empty.
+bool Win32PumpEvent();
+
+// SwapBuffers on the window's device context; nothing once the window is gone.
+void Win32SwapBuffers();
+
+// Sleeps until the time is up or a message arrives.
+void Win32Wait(std::uint64_t microseconds);

@@ -1,4 +1,4 @@
-// win32_window.cpp: the full-screen window, its OpenGL context and the window procedure.
+// win32_window.cpp: the full-screen window, its OpenGL context and the buffer swap.
 #include "app/platform.h"
 #include "app/win32/win32_shell.h"
 
@@ -43,26 +43,6 @@ DEVMODEA DisplayModeRequest()
 }
 
 }  // namespace
-
-LRESULT CALLBACK GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        break;
-    case WM_KEYDOWN:
-        if (wParam < Shell.KeyTable.size())
-            Shell.KeyTable[wParam] = 1;
-        break;
-    case WM_KEYUP:
-        if (wParam < Shell.KeyTable.size())
-            Shell.KeyTable[wParam] = 0;
-        break;
-    default:
-        break;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
 
 // No step looks at its result: a display that cannot switch leaves a 640 x 480 window
 // at the top-left corner of the desktop, and a missing pixel format or context only
@@ -121,4 +101,11 @@ void DestroyGameWindow()
     Win32Shell.renderingContext = nullptr;
     Win32Shell.deviceContext = nullptr;
     Win32Shell.window = nullptr;
+}
+
+void Win32SwapBuffers()
+{
+    // After the shutdown the loop's one remaining swap finds no device context.
+    if (Win32Shell.deviceContext)
+        SwapBuffers(Win32Shell.deviceContext);
 }

@@ -1,0 +1,39 @@
+// sdl_port.h: the SDL backend's hooks for the shell core, and its window record.
+#pragma once
+
+#include "app/shell_core.h"
+
+#include <SDL.h>
+
+struct SdlWindowState {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool fullscreen = false;  // the display really switched to 640x480
+    int depthBits = 0;        // what the context got
+};
+extern SdlWindowState GameWindow;
+
+// The buffer swap after each frame; nothing once the window is gone.
+void SwapGameWindow();
+
+// The Windows virtual-key code for an SDL key, or 0 for a key the game has no code for.
+int VirtualKeyFromSdl(SDL_Keycode key);
+
+// What an SDL event means to the shell (None for the events it has no use for).
+ShellEvent ShellEventFromSdl(const SDL_Event& event);
+
+// Takes one event from SDL's queue and delivers it; false when the queue is empty.
+bool SdlPumpEvent();
+
+// Sleeps the whole time: events that arrive meanwhile wait in SDL's queue, and every
+// pending one is handled before the next frame. (SDL_WaitEventTimeout would wake for
+// them, but where the video driver cannot wait, offscreen for one, it polls every
+// millisecond.)
+void SdlWait(std::uint64_t microseconds);
+
+// Finds the game's data from the executable's folder (EnterDataDirectory).
+void SdlEnterDataDirectory();
+
+// The loop's hooks for the real game: SDL's events, the window's swap, the clock and
+// the process id; the caller adds the frame.
+ShellLoopHooks SdlLoopHooks();

@@ -1,0 +1,77 @@
+// shell_core.h: the shell written once for every backend, and the hooks a backend fills.
+//
+// The core owns the paced loop, the key rules (taps, Alt, focus), the ready file, the
+// data-directory search and the clock arithmetic. A backend only turns its system's
+// events into ShellEvents, swaps buffers, reads a counter and waits; see platform.h for
+// the whole list of what a port writes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// What a backend's events mean to the shell. Every system event a backend takes counts
+// as one loop iteration, even one that means nothing (None).
+enum class ShellEventKind { None, KeyDown, KeyUp, Quit, FocusGained, FocusLost, Resized };
+
+struct ShellEvent {
+    ShellEventKind kind = ShellEventKind::None;
+    int virtualKey = 0;      // KeyDown, KeyUp: a Windows virtual-key code, 0 for none
+    bool systemKey = false;  // KeyDown: pressed with Alt held (a system key)
+    int width = 0;           // Resized: the new client size in pixels
+    int height = 0;
+    int exitCode = 0;  // Quit: what the process returns
+};
+
+// Applies one event to Shell: the key table under the tap, Alt and focus rules, the
+// focus flag, the window size, or the request to quit.
+void DeliverShellEvent(const ShellEvent& event);
+
+// After every frame: lets go of the keys whose release was held back for it.
+void ReleaseKeysSeenByFrame();
+
+// The loop's hooks. Every one must be set.
+struct ShellLoopHooks {
+    // Takes one pending system event, if any, and hands what it means to
+    // DeliverShellEvent. False when nothing was waiting.
+    std::function<bool()> pumpEvent;
+    std::function<void()> frame;        // RunFrame
+    std::function<void()> swapBuffers;  // presents the frame; nothing without a window
+    std::function<std::uint64_t()> clockMicroseconds;  // monotonic
+    // Sleeps for at most this long; may return early (when an event arrives, say).
+    std::function<void(std::uint64_t)> waitMicroseconds;
+    // Written into the ready file (the process id).
+    unsigned long processId = 0;
+};
+
+// The loop: every pending event is handled before a frame may start; frames start
+// Shell.FramePeriodMs apart (read afresh for every frame) and the loop waits in between;
+// a late frame starts the next period afresh, with no burst to catch up. Ends after the
+// swap that follows StopMainLoop (returns 0), or at once on a Quit event (returns its
+// exit code, with no further frame). After the second swap (the first drawn frame) the
+// ready file is written, when NORVEX_READY_FILE names one.
+int RunShellLoop(const ShellLoopHooks& hooks);
+
+// Writes `processId` and a newline to `path` through a file beside it and a rename, so a
+// reader never sees half of it. False when it could not be written.
+bool WriteReadyFile(const std::string& path, unsigned long processId);
+
+// Where the working directory has no "Data" folder, makes the first of these that has
+// one the working directory: `executableDirectory`, then ../share/norvex beside it (an
+// installed game under any prefix), then `installedDirectory` (the data directory the
+// build was configured to install to; null for none). Otherwise leaves it alone.
+// Returns the directory entered, or "" when it stayed.
+std::string EnterDataDirectory(const std::string& executableDirectory, const char* installedDirectory);
+
+// Microseconds from a counter running at `frequency` ticks per second, without the
+// overflow of ticks * 1000000 on counters that run for weeks.
+std::uint64_t MicrosecondsFromCounter(std::uint64_t ticks, std::uint64_t frequency);
+
+// The port's monotonic clock in microseconds; ReadClockMs is derived from it. Written
+// by each backend (its clock file).
+std::uint64_t PortClockMicroseconds();
+
+// Where LogLine's lines go. The default writes them to stderr; a backend without a
+// console installs its own at start. Null restores the default.
+using LogSink = void (*)(const char* line);
+void SetLogSink(LogSink sink);
