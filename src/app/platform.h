@@ -1,14 +1,43 @@
-// platform.h: everything the game asks of the machine it runs on.
+// platform.h: everything the game asks of the machine it runs on, and the contract a port
+// keeps. The game includes nothing else from the platform.
 //
-// A backend (src/app/sdl for the real game, src/app/headless for tests and tools, later
-// src/app/win32) provides every function declared here; the game includes nothing else
-// from the platform. What the game relies on:
-//   - IsKeyDown over the KeyTable, indexed by Windows virtual-key codes;
-//   - one RunFrame call per loop iteration, followed by a buffer swap (the backend's
-//     main loop does both);
-//   - a current OpenGL context in the state InitGLState sets, once CreateGameWindow
-//     has returned;
-//   - the loop ending after StopMainLoop.
+// Three backends exist: src/app/sdl (the game on Linux), src/app/win32 (the game on
+// Windows) and src/app/headless (tests and tools; the smallest one, and the template for
+// a new port). What the game relies on, whatever the backend:
+//   - IsKeyDown over Shell.KeyTable, indexed by Windows virtual-key codes;
+//   - one RunFrame call per frame, followed by a buffer swap;
+//   - a current OpenGL context in the state InitGLState sets once CreateGameWindow has
+//     returned;
+//   - the loop ending after the swap that follows StopMainLoop.
+//
+// The rules every port keeps are written once, in the shell core (src/app/shell_core.h,
+// shell_loop.cpp, shell_events.cpp), so a port keeps them by going through it:
+//   - Pacing: frames start Shell.FramePeriodMs apart (read afresh for every frame, set by
+//     the game through SetFramePeriod); the loop waits in between instead of spinning; a
+//     late frame starts the next period afresh, with no burst to catch up. Every pending
+//     event is handled before a frame starts.
+//   - Taps: a key pressed and released between two frames is down for exactly one frame;
+//     a key held stays down, through auto-repeat, until it is released.
+//   - Alt: a key pressed with Alt held (a system key) is never recorded; a release always
+//     is, so nothing stays stuck.
+//   - Focus: when the window loses the keyboard every held key is let go (it would never
+//     hear the release); Shell.HasFocus says whether it has it. Frames go on.
+//   - Quit: the system's request to close (the window destroyed, SDL_QUIT) ends the loop
+//     at once, with no shutdown frame.
+//   - The ready file: after the second swap (the first drawn frame) the file named by
+//     NORVEX_READY_FILE appears, holding the process id.
+//   - Start-up: the working directory becomes the data directory (EnterDataDirectory).
+//
+// A new port writes, in src/app/<port>/, four small files and an entry point:
+//   - window: CreateGameWindow, DestroyGameWindow (here) and a swap hook;
+//   - events: a pump hook that takes one system event, turns it into a ShellEvent (key
+//     down/up with a virtual-key code and the Alt flag, quit, focus, resize) and hands it
+//     to DeliverShellEvent, plus the table of its own key codes;
+//   - clock: PortClockMicroseconds (through MicrosecondsFromCounter) and a wait hook;
+//   - audio: the Music calls below (silent ones are allowed);
+//   - services: ShowNote, LoadBmpFile, and a LogLine sink where stderr is no use;
+//   - entry point: EnterDataDirectory, then RunShellLoop with the hooks and RunFrame.
+// src/app/headless/headless.h shows each of them in its simplest form.
 #pragma once
 
 #include <array>

@@ -36,12 +36,11 @@ window=$(xdotool search --sync --name '^norvex$' | head -n 1)
 [ -n "$window" ] || fail "no window titled norvex"
 xdotool windowfocus --sync "$window"
 
-# Keys are held for a few frames: the game polls its key table once per frame, so a
-# press released before the next frame would never be seen.
-press() {
-    xdotool keydown "$1"
-    sleep 0.3
-    xdotool keyup "$1"
+# Keys are tapped as a person taps them: pressed and released at once (xdotool key), so
+# press and release usually fall between two of the game's frames. The shell keeps such
+# a key down for the next frame, which is how the game sees it at all.
+tap() {
+    xdotool key "$1"
     sleep 0.3
 }
 
@@ -92,39 +91,37 @@ log "menu screenshot: lit $lit, yellow $(yellow menu)"
 awk -v v="$lit" 'BEGIN { exit !(v > 0.01) }' || fail "the menu screenshot is blank"
 
 # Keys pressed with Alt held are system keys, which the game never records.
-xdotool keydown Alt_L keydown Down
+tap alt+Down
 sleep 0.3
-xdotool keyup Down keyup Alt_L
-sleep 0.6
 shot alt_down
 [ "$(selected_item alt_down)" = 0 ] || fail "Alt+Down moved the menu selection"
-press Down
-expect_item down 1 || fail "Down did not move the selection to \"highscore\""
-press Up
-expect_item up 0 || fail "Up did not move the selection back to \"start game\""
-log "Alt+Down ignored, Down and Up move the selection"
+tap Down
+expect_item down 1 || fail "a tap of Down did not move the selection to \"highscore\""
+tap Up
+expect_item up 0 || fail "a tap of Up did not move the selection back to \"start game\""
+log "Alt+Down ignored, taps of Down and Up move the selection"
 
 # A short game: going straight ahead the snake lives about six seconds, so the
 # screenshot and Escape come well before that.
-press Return
+tap Return
 sleep 0.7
 shot play
-press Escape   # end it: the highscore screen asks for a name (any score beats the table)
+tap Escape   # end it: the highscore screen asks for a name (any score beats the table)
 # The picture had left the menu.
 changed=$(compare -metric AE -fuzz 5% "$work/menu.png" "$work/play.png" null: 2>&1 || true)
 log "pixels changed after Enter: $changed"
 awk -v v="$changed" 'BEGIN { exit !(v + 0 > 640 * 480 / 20) }' || fail "Enter did not leave the menu"
 sleep 0.5
 for letter in w i n e; do
-    press "$letter"
+    tap "$letter"
 done
-press Return   # store the entry: the table file is replaced
+tap Return   # store the entry: the table file is replaced
 sleep 0.5
-press Escape   # back to the menu
+tap Escape   # back to the menu
 sleep 0.5
-press Down
-press Down
-press Return   # quit
+tap Down
+tap Down
+tap Return   # quit
 
 status=0
 wait "$pid" || status=$?
