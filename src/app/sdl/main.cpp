@@ -2,19 +2,15 @@
 #define SDL_MAIN_HANDLED
 #include "app/display_settings.h"
 #include "app/platform.h"
-#include "app/smooth_loop.h"
-#include "app/smooth_pacing.h"
+#include "app/sdl/smooth_run.h"
 #include "app/sdl/data_directory.h"
 #include "app/sdl/sdl_window.h"
 #include "app/sdl_common/shell_events.h"
 #include "game/flow.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -41,63 +37,6 @@ struct ReadySignal {
     }
 };
 
-// Alt+Enter and F11 belong to the shell: the game never sees them.
-bool IsFullscreenToggle(const SDL_Event& event)
-{
-    if (event.type != SDL_KEYDOWN || event.key.repeat)
-        return false;
-    const SDL_Keycode key = event.key.keysym.sym;
-    return key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT));
-}
-
-bool IsToggleRelease(const SDL_Event& event)
-{
-    return event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_F11;
-}
-
-// Smooth play: the picture between steps at the display's pace.
-int RunSmooth(ReadySignal& ready)
-{
-    bool quit = false;
-    SmoothLoopHooks hooks;
-    hooks.pumpEvent = [&quit] {
-        SDL_Event event;
-        if (!SDL_PollEvent(&event))
-            return false;
-        HandleGameWindowEvent(event);
-        if (IsFullscreenToggle(event))
-            ToggleGameWindowFullscreen();
-        else if (!IsToggleRelease(event) && HandleShellEvent(event) == ShellEventResult::Quit)
-            quit = true;
-        return true;
-    };
-    hooks.quitRequested = [&quit] { return quit; };
-    hooks.frame = RunFrame;
-    hooks.drawBetween = DrawBetweenSteps;
-    hooks.playing = PlayStepLast;
-    hooks.restartFrameClock = RestartFrameClock;
-    hooks.windowAway = [] { return GameWindow.away; };
-    hooks.swapBuffers = [&ready] {
-        SwapGameWindow();
-        ready.AfterPresent();
-    };
-    hooks.clockMicroseconds = MonotonicMicroseconds;
-    hooks.waitMicroseconds = [](std::uint64_t us) {
-        std::this_thread::sleep_for(std::chrono::microseconds(us));
-    };
-    hooks.pictureGapUs = [] {
-        // With vsync the swap waits for the display, so a display faster than the cap
-        // keeps its pace; the cap still stops a driver that takes the swap interval and
-        // ignores it from drawing as fast as it can.
-        std::uint64_t perSecond = kMaxPicturesPerSecond;
-        if (GameWindow.vsync && GameWindow.refreshRate > 0)
-            perSecond = std::max<std::uint64_t>(perSecond, static_cast<std::uint64_t>(GameWindow.refreshRate) * 5 / 4);
-        return 1000000 / perSecond;
-    };
-    SetSmoothPlay(true);
-    return RunSmoothLoop(hooks);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -116,7 +55,7 @@ int main(int argc, char** argv)
     }
     ReadySignal ready;
     if (!Display.classic) {
-        const int status = RunSmooth(ready);
+        const int status = RunSmoothLoop(SdlSmoothHooks([&ready] { ready.AfterPresent(); }));
         SDL_Quit();
         return status;
     }
