@@ -7,11 +7,16 @@ set(CPACK_PACKAGE_NAME norvex)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${NORVEX_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D snake game")
-set(CPACK_PACKAGE_DESCRIPTION "Steer a snake across the floor of a room, eat the apples to \
-grow and score, and stay clear of the walls, the obstacles and your own body. The ten best \
-scores are kept in a highscore table with the players' names, to tracker music.
-Every model, texture and the music can be replaced; norvex-tool checks a game directory \
-the way the game reads it.")
+# The long description as Debian shows it: lines of at most 79 characters, wrapped here
+# because CPack copies them as they are.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Steer a snake across the floor of a room, eat the apples to grow and score,"
+  "and stay clear of the walls, the obstacles and your own body. The ten best"
+  "scores are kept in a highscore table with the players' names, to tracker"
+  "music."
+  ""
+  "Every model, texture and the music can be replaced; norvex-tool checks a game"
+  "directory the way the game reads it.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

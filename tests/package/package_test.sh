@@ -65,16 +65,22 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "the Description has no long text"
-# From dpkg-shlibdeps: every library the programs link, each with the lowest version
-# providing the symbols they use.
-depends=$(field Depends)
-for library in libc6 libstdc++6 libsdl2-2.0-0 libxmp4 libgl1 libglu1-mesa; do
-    echo "$depends" | grep -Eq "(^|, )$library \(>= [^)]+\)" ||
+# From dpkg-shlibdeps: every library the programs link; those with versioned symbols
+# carry the lowest version that provides the ones the programs use.
+depends=$(field Depends | tr -d '\n')
+has_depend() {
+    echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/ *$//' | grep -qxF "$1"
+}
+for library in libc6 libstdc++6 libsdl2-2.0-0 libxmp4; do
+    echo "$depends" | tr ',' '\n' | sed 's/^ *//' | grep -q "^$library (>= [^)]*)$" ||
         fail "Depends lacks '$library (>= ...)': $depends"
+done
+for library in libopengl0 libglu1-mesa; do
+    has_depend "$library" || fail "Depends lacks $library: $depends"
 done
 
 # --- Debian's and AppStream's own checkers -------------------------------------------
-lintian --fail-on error,warning --display-level '>=warning' --no-tag-display-limit "$deb" \
+lintian --fail-on error,warning --display-level '>=warning' --tag-display-limit 0 "$deb" \
     >"$out/lintian.log" 2>&1 || { cat "$out/lintian.log" >&2; fail "lintian"; }
 tree=$out/tree
 dpkg-deb -x "$deb" "$tree"
