@@ -84,8 +84,9 @@ lintian --fail-on error,warning --display-level '>=warning' --tag-display-limit 
     >"$out/lintian.log" 2>&1 || { cat "$out/lintian.log" >&2; fail "lintian"; }
 tree=$out/tree
 dpkg-deb -x "$deb" "$tree"
-appstreamcli validate --no-net --explain "$tree"/usr/share/metainfo/*.metainfo.xml \
-    >"$out/appstream.log" 2>&1 || { cat "$out/appstream.log" >&2; fail "appstreamcli validate"; }
+# The whole tree: the metainfo, and the desktop entry its launchable names.
+appstreamcli validate-tree --no-net --explain "$tree" >"$out/appstream.log" 2>&1 ||
+    { cat "$out/appstream.log" >&2; fail "appstreamcli validate-tree"; }
 grep -q "<release version=\"$version\"" "$tree"/usr/share/metainfo/*.metainfo.xml ||
     fail "the metainfo has no release $version"
 # Debian's own interpreter: python3-debian is installed for it, not for any other on PATH.
