@@ -23,7 +23,7 @@ std::string EnterDataDirectory(const std::string& executableDirectory, const cha
     if (!executableDirectory.empty()) {
         const std::filesystem::path base(executableDirectory);
         candidates.push_back(base);
-        candidates.push_back(base / ".." / "share" / "norvex");
+        candidates.push_back(base / ".." / "share" / "games" / "norvex");
     }
     if (installedDirectory && *installedDirectory)
         candidates.emplace_back(installedDirectory);

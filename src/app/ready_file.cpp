@@ -2,6 +2,16 @@
 #include "app/shell_core.h"
 
 #include <cstdio>
+#include <cstdlib>
+
+ReadySignal::ReadySignal(unsigned long processId) : path_(std::getenv("NORVEX_READY_FILE")), processId_(processId) {}
+
+void ReadySignal::AfterSwap()
+{
+    // The first frame loads and draws nothing; the second is the first picture.
+    if (++swaps_ == 2 && path_ && *path_)
+        WriteReadyFile(path_, processId_);
+}
 
 bool WriteReadyFile(const std::string& path, unsigned long processId)
 {

@@ -52,6 +52,20 @@ struct ShellLoopHooks {
 // ready file is written, when NORVEX_READY_FILE names one.
 int RunShellLoop(const ShellLoopHooks& hooks);
 
+// Counts swaps and, after the second (the first drawn frame), writes the ready file when
+// NORVEX_READY_FILE names one. RunShellLoop keeps one; another loop calls AfterSwap
+// after each of its swaps.
+class ReadySignal {
+public:
+    explicit ReadySignal(unsigned long processId);
+    void AfterSwap();
+
+private:
+    const char* path_;
+    unsigned long processId_;
+    int swaps_ = 0;
+};
+
 // Writes `processId` and a newline to `path` through a file beside it and a rename, so a
 // reader never sees half of it. False when it could not be written.
 bool WriteReadyFile(const std::string& path, unsigned long processId);

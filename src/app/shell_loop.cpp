@@ -2,12 +2,9 @@
 #include "app/platform.h"
 #include "app/shell_core.h"
 
-#include <cstdlib>
-
 int RunShellLoop(const ShellLoopHooks& hooks)
 {
-    const char* readyFile = std::getenv("NORVEX_READY_FILE");
-    int swaps = 0;
+    ReadySignal ready(hooks.processId);
     bool started = false;
     std::uint64_t lastStartUs = 0;
     while (Shell.LoopRunning) {
@@ -31,9 +28,7 @@ int RunShellLoop(const ShellLoopHooks& hooks)
         hooks.frame();
         ReleaseKeysSeenByFrame();
         hooks.swapBuffers();
-        // The first frame loads and draws nothing; the second is the first picture.
-        if (++swaps == 2 && readyFile && *readyFile)
-            WriteReadyFile(readyFile, hooks.processId);
+        ready.AfterSwap();
     }
     return Shell.QuitRequested ? Shell.ExitCode : 0;
 }

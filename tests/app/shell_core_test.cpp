@@ -317,10 +317,10 @@ TEST_F(ScratchDirectory, ReadyFileReplacesAStaleOneAndReportsFailure)
 
 TEST_F(ScratchDirectory, DataDirectorySearch)
 {
-    // A game folder with its data, and an installed layout: bin/ and share/norvex/Data.
+    // A game folder with its data, and an installed layout: games/ and share/games/norvex/Data.
     fs::create_directories(root / "game" / "Data");
-    fs::create_directories(root / "prefix" / "bin");
-    fs::create_directories(root / "prefix" / "share" / "norvex" / "Data");
+    fs::create_directories(root / "prefix" / "games");
+    fs::create_directories(root / "prefix" / "share" / "games" / "norvex" / "Data");
     fs::create_directories(root / "fixed" / "Data");
     fs::create_directories(root / "elsewhere");
     fs::create_directories(root / "has" / "Data");
@@ -334,8 +334,8 @@ TEST_F(ScratchDirectory, DataDirectorySearch)
     } cases[] = {
         {"data beside the working directory: stay", root / "has", (root / "game").string(), "", root / "has"},
         {"the executable's own folder", root / "elsewhere", (root / "game/").string(), "", root / "game"},
-        {"installed under a prefix", root / "elsewhere", (root / "prefix/bin/").string(), "",
-         root / "prefix" / "share" / "norvex"},
+        {"installed under a prefix", root / "elsewhere", (root / "prefix/games/").string(), "",
+         root / "prefix" / "share" / "games" / "norvex"},
         {"the configured data directory last", root / "elsewhere", (root / "prefix").string(),
          (root / "fixed").string(), root / "fixed"},
         {"nowhere: stay", root / "elsewhere", (root / "prefix").string(), "", root / "elsewhere"},

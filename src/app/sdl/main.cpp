@@ -1,12 +1,23 @@
-// main.cpp: the game's entry point on SDL: the shell core's loop around RunFrame.
+// main.cpp: the game's entry point on SDL: the shell core's loop around RunFrame, or the
+// smooth loop outside --classic.
 #define SDL_MAIN_HANDLED
+#include "app/display_settings.h"
 #include "app/platform.h"
 #include "app/sdl/sdl_port.h"
+#include "app/sdl/smooth_run.h"
 #include "game/flow.h"
 
-int main(int, char**)
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
 {
     SDL_SetMainReady();
+    std::string error;
+    if (!ParseDisplayOptions(argc, argv, Display, error)) {
+        std::fprintf(stderr, "norvex: %s\noptions:\n%s", error.c_str(), DisplayOptionsHelp());
+        return 2;
+    }
     SdlEnterDataDirectory();
     // The event queue exists before the window does; the first frame opens the window.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
@@ -14,8 +25,14 @@ int main(int, char**)
         return 1;
     }
     ShellLoopHooks hooks = SdlLoopHooks();
-    hooks.frame = RunFrame;
-    const int status = RunShellLoop(hooks);
+    int status = 0;
+    if (!Display.classic) {
+        ReadySignal ready(hooks.processId);
+        status = RunSmoothLoop(SdlSmoothHooks([&ready] { ready.AfterSwap(); }));
+    } else {
+        hooks.frame = RunFrame;
+        status = RunShellLoop(hooks);
+    }
     SDL_Quit();
     return status;
 }

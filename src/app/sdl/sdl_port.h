@@ -1,20 +1,10 @@
-// sdl_port.h: the SDL backend's hooks for the shell core, and its window record.
+// sdl_port.h: the SDL backend's hooks for the shell core (the window is sdl_window.h).
 #pragma once
 
+#include "app/sdl/sdl_window.h"
 #include "app/shell_core.h"
 
 #include <SDL.h>
-
-struct SdlWindowState {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    bool fullscreen = false;  // the display really switched to 640x480
-    int depthBits = 0;        // what the context got
-};
-extern SdlWindowState GameWindow;
-
-// The buffer swap after each frame; nothing once the window is gone.
-void SwapGameWindow();
 
 // The Windows virtual-key code for an SDL key, or 0 for a key the game has no code for.
 int VirtualKeyFromSdl(SDL_Keycode key);
