@@ -25,6 +25,7 @@ struct ReplayOptions {
     std::uint32_t frameMs = 30;
     std::string trace;
     std::map<long long, std::vector<std::string>> shots;  // frame -> PNG files
+    bool gles2 = false;
 };
 
 bool ParseNumber(const std::string& text, unsigned long long max, unsigned long long& value)
@@ -41,7 +42,13 @@ bool ParseOptions(const std::vector<std::string>& args, ReplayOptions& options, 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == "--frame-ms" || arg == "--trace" || arg == "--shot") {
+        if (arg == "--renderer") {
+            if (!hasValue || (args[i + 1] != "gl11" && args[i + 1] != "gles2")) {
+                error = "--renderer takes gl11 or gles2";
+                return false;
+            }
+            options.gles2 = args[++i] == "gles2";
+        } else if (arg == "--frame-ms" || arg == "--trace" || arg == "--shot") {
             if (!hasValue) {
                 error = arg + " needs a value";
                 return false;
@@ -148,8 +155,13 @@ int RunReplay(const std::vector<std::string>& args)
     };
 
     HeadlessReset();
+    HeadlessUseGles2(options.gles2);
     long long frame = 0;
     RunFrame();  // loading
+    if (options.gles2 && !HeadlessGles2Ready()) {
+        std::fprintf(stderr, "norvex-tool replay: no GLES 2 renderer here\n");
+        return 1;
+    }
     HeadlessSwap();
     afterFrame(frame);
     for (const ReplayStep& step : steps) {
@@ -179,6 +191,6 @@ int RunReplay(const std::vector<std::string>& args)
     return status;
 }
 
-NorvexCommand replayCommand("replay", "SCRIPT [--frame-ms MS] [--trace FILE] [--shot N:FILE.png ...]", RunReplay);
+NorvexCommand replayCommand("replay", "SCRIPT [--frame-ms MS] [--trace FILE] [--shot N:FILE.png ...] [--renderer gl11|gles2]", RunReplay);
 
 }  // namespace
