@@ -121,11 +121,6 @@ public:
         case Cap::DepthTest: Switch(GL_DEPTH_TEST, on); break;
         case Cap::CullFace: Switch(GL_CULL_FACE, on); break;
         case Cap::ScissorTest: Switch(GL_SCISSOR_TEST, on); break;
-        case Cap::ColorMaterial:
-            // Switching tracking on takes the current colour at once, as GL does.
-            if (on)
-                TrackColour();
-            break;
         default: break;  // kept here, read when drawing
         }
     }
@@ -162,8 +157,14 @@ public:
 
     void Color(float r, float g, float b, float a) override
     {
-        state_.colour = {Clamp01(r), Clamp01(g), Clamp01(b), Clamp01(a)};
-        if (state_.caps[static_cast<std::size_t>(Cap::ColorMaterial)])
+        // The classic pipeline we match (Mesa's) copies the colour into the material only
+        // when the colour changes, not when tracking is switched on: a white object drawn
+        // first, while the colour is still the initial white, keeps the material's own
+        // ambient. Doing the same keeps the two renderers' pictures alike.
+        const std::array<float, 4> colour{Clamp01(r), Clamp01(g), Clamp01(b), Clamp01(a)};
+        const bool changed = colour != state_.colour;
+        state_.colour = colour;
+        if (changed && state_.caps[static_cast<std::size_t>(Cap::ColorMaterial)])
             TrackColour();
     }
 
