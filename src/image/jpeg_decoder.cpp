@@ -1,4 +1,4 @@
-// jpeg_decoder.cpp: segment reading, the entropy decoder and the MCU walk of the JPEG decoder.
+// jpeg_decoder.cpp: segment reading, and the one-scan sequential path of the JPEG decoder.
 #include "image/jpeg_decoder.h"
 
 #include <algorithm>

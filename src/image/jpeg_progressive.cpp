@@ -405,7 +405,12 @@ bool BufferedFrame::DecodeScan(ByteSource& in)
             }
         }
     }
-    in.MoveTo(bits_->NextMarker(bits_->Position()));
+    // Restart markers have no length: one left after the last interval is stepped over
+    // rather than read as a segment.
+    const std::uint8_t* marker = bits_->NextMarker(bits_->Position());
+    while (in.End() - marker >= 2 && marker[1] >= 0xD0 && marker[1] <= 0xD7)
+        marker = bits_->NextMarker(marker + 2);
+    in.MoveTo(marker);
     return true;
 }
 

@@ -197,6 +197,25 @@ TEST(JpegProgressiveTest, ImpossibleScansGiveNoPicture)
     EXPECT_EQ(Decode(twoComponents).width, 0);
 }
 
+// Between scans: a restart marker left after a scan's last interval and fill bytes
+// before the next marker are stepped over.
+TEST(JpegProgressiveTest, MarkersBetweenScans)
+{
+    const Bytes good = TranscodeJpeg(EncodeJpeg(MakePhotoLike(32, 24, 3), EncodeOptions{}), {true, {}});
+    // The first scan's data ends at the next marker (a Huffman table for the second).
+    const std::size_t firstScan = FindMarker(good, 0xDA);
+    const std::size_t dataEnd = FindMarker(good, 0xC4, firstScan + 2);
+    ASSERT_LT(dataEnd, FindMarker(good, 0xDA, firstScan + 2));
+    const Bytes expected = Pixels(Decode(good));
+    const Bytes inserts[] = {{0xFF, 0xD3}, {0xFF, 0xFF, 0xFF}, {0xFF, 0xD7, 0xFF, 0xFF}};
+    for (const Bytes& insert : inserts) {
+        Bytes file = good;
+        file.insert(file.begin() + static_cast<long>(dataEnd), insert.begin(), insert.end());
+        const Image image = Decode(file);
+        EXPECT_TRUE(Pixels(image) == expected) << image.reason;
+    }
+}
+
 // The file path reads the rest of the file once the scans start: a progressive file
 // larger than one read chunk comes out as it does from memory.
 TEST(JpegProgressiveTest, ReadsLargeFileFromDisk)
