@@ -169,7 +169,7 @@ TEST_F(FlowTest, EachFrameMeasuresOnlyItsOwnTime)
 TEST_F(FlowTest, EscapeLatchIsReleasedOnlyWhileEscapeIsUp)
 {
     Load(0);
-    Flow.Screen = 7;  // no screen: only the prologue runs
+    Flow.Screen = static_cast<Screen>(7);  // no screen: only the prologue runs
     Flow.EscapeLatch = true;
     HeadlessSetKey(KeyEscape, true);
     for (int i = 0; i < 3; ++i) {
@@ -184,7 +184,7 @@ TEST_F(FlowTest, EscapeLatchIsReleasedOnlyWhileEscapeIsUp)
 TEST_F(FlowTest, ScreenOutOfRangeLeavesACleanedEmptyPicture)
 {
     Load(0);
-    Flow.Screen = 3;
+    Flow.Screen = static_cast<Screen>(3);
     // Something on screen and a moved modelview, as a previous frame might leave them.
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -222,11 +222,11 @@ TEST_F(FlowTest, ShutdownReleasesTheArenaClosesTheWindowAndEndsTheLoop)
 
 TEST_F(FlowTest, UnknownPhaseDoesNothing)
 {
-    Flow.AppPhase = 5;
+    Flow.AppPhase = static_cast<AppPhase>(5);
     HeadlessSetClock(1234);
     RunFrame();
     EXPECT_FALSE(HeadlessWindowOpen());
-    EXPECT_EQ(Flow.AppPhase, 5);
+    EXPECT_EQ(Flow.AppPhase, static_cast<AppPhase>(5));
     EXPECT_EQ(Flow.LastFrameTime, 0u);
     EXPECT_EQ(Models.ArenaModel, nullptr);
 }

@@ -115,7 +115,10 @@ TEST_F(MainMenuTest, EveryScreenChangeSetsTheNewScreensPace)
         Menu.MenuSelection = c.selection;
         Flow.EscapeLatch = false;
         Shell.FramePeriodMs = 0;
-        FrameWith(c.keys);
+        Shell.KeyTable = {};
+        for (int key : c.keys)
+            HeadlessSetKey(key, true);
+        Frame();
         EXPECT_EQ(Flow.Screen, c.to);
         EXPECT_EQ(Shell.FramePeriodMs, c.period);
         // Frames that change nothing keep the pace.
