@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Windows virtual-key codes the game reads. Letters A..Z are 'A'..'Z' (65..90).
@@ -65,16 +66,6 @@ std::uint32_t ReadClockMs();
 // A blocking message box in the game; a log line on stderr when headless.
 void ShowNote(const char* text, const char* caption);
 
-// A BMP file decoded to 3-byte RGB rows without padding, in the file's row order (for
-// the usual positive height the bottom row of the picture comes first). False, and no
-// pixels, when the file cannot be opened or read.
-struct PlatformBitmap {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;  // width * height * 3 bytes
-};
-bool LoadBmpFile(const char* path, PlatformBitmap& out);
-
 // Tracker-module music, in the shape of the classic sound-library calls: open the
 // device, load a song, play it (looping), stop, free, close. Every call is safe with a
 // null song and after a failed MusicInit; without a device the game stays silent.
@@ -85,3 +76,9 @@ void MusicPlaySong(Song* song);
 void MusicStopSong(Song* song);
 void MusicFreeSong(Song* song);
 void MusicClose();
+
+// ---- Files ----
+// The names of the entries directly inside `directory` ("." and ".." left out), in no
+// particular order; empty when it cannot be listed. Texture loading looks names up in it
+// without regard to case, as models made on Windows expect.
+std::vector<std::string> ListDirectory(const std::string& directory);

@@ -605,6 +605,7 @@ void Decode(ByteSource& in, Image& image, std::int32_t maxSide)
     JpegDecoderState& s = *state;
     image.width = 0;
     image.height = 0;
+    image.channels = 4;
     image.pixels.clear();
     if (!ReadMarkers(in, s, maxSide))
         return;
