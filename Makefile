@@ -5,19 +5,22 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-# Everything `make play`, `make test` and `make bench` need on Debian 12, and no more
-# (libgtest-dev brings googletest; xvfb's recommended fonts are left out on purpose, as
-# SDL would wait on an X11 message box forever with them).
+# Everything `make play`, `make test`, `make bench` and `make package` need on Debian 12,
+# and no more (libgtest-dev brings googletest; xvfb's recommended fonts are left out on
+# purpose, as SDL would wait on an X11 message box forever with them; dpkg-dev and file
+# let cpack work out the package's dependencies, librsvg2-bin renders the icons, lintian,
+# appstream and python3-debian check the package).
 PACKAGES := cmake g++ make pkg-config \
 	libsdl2-dev libxmp-dev libjpeg62-turbo-dev libglu1-mesa-dev libgl1-mesa-dri \
 	libfreetype-dev fonts-dejavu-core libgtest-dev libbenchmark-dev \
 	xvfb xauth xdotool imagemagick libjpeg-turbo-progs xmp openmpt123 sox \
-	libstb-dev lib3ds-dev assimp-utils libpng-dev
+	libstb-dev lib3ds-dev assimp-utils libpng-dev \
+	dpkg-dev file librsvg2-bin lintian appstream python3-debian
 
 # fuzz/run_fuzz.sh builds with clang and libFuzzer: `make fuzz-deps` first.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: all deps fuzz-deps configure build play test test-sanitize bench screenshots clean windows windows-deps
+.PHONY: all deps fuzz-deps configure build play test test-sanitize bench screenshots clean windows windows-deps package
 
 all: build
 
@@ -90,6 +93,10 @@ windows: build windows-deps
 		-DNORVEX_HOST_GAME_DIR=$(abspath $(BUILD))/game \
 		-DNORVEX_PACKAGE_DIR=$(abspath $(BUILD))
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target norvex-windows-zip
+
+# The Debian package, $(BUILD)/norvex_<version>_amd64.deb: `sudo apt install ./build/norvex_*.deb`.
+package: build
+	cmake --build $(BUILD) --target package
 
 # Pictures of the menu, a game and the highscore table in $(BUILD)/screenshots/.
 screenshots: build

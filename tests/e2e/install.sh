@@ -18,13 +18,13 @@ chmod 755 "$out"
 prefix=$out/prefix
 cmake --install "$build" --prefix "$prefix" >"$out/install.log" 2>&1 || { cat "$out/install.log" >&2; fail "cmake --install"; }
 
-data=$prefix/share/norvex
-for file in bin/norvex share/norvex/Data/House.3ds share/norvex/Data/Textures/font.jpg \
-    share/norvex/Data/unit.3ds share/applications/norvex.desktop \
-    share/icons/hicolor/scalable/apps/norvex.svg; do
+data=$prefix/share/games/norvex
+for file in games/norvex share/games/norvex/Data/House.3ds \
+    share/games/norvex/Data/Textures/font.jpg share/games/norvex/Data/unit.3ds \
+    share/applications/norvex.desktop share/icons/hicolor/scalable/apps/norvex.svg; do
     [ -s "$prefix/$file" ] || fail "$file was not installed"
 done
-[ -x "$prefix/bin/norvex" ] || fail "bin/norvex is not executable"
+[ -x "$prefix/games/norvex" ] || fail "games/norvex is not executable"
 grep -q '^Exec=norvex$' "$prefix/share/applications/norvex.desktop" || fail "desktop entry without Exec"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$prefix/share/applications/norvex.desktop" || fail "desktop entry"
@@ -47,7 +47,7 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 export HOME=$home XDG_DATA_HOME=$home/xdg
 READY_FILE=$out/run/ready
-start_game "$home" "$out/norvex.log" "${run_as[@]}" "$prefix/bin/norvex"
+start_game "$home" "$out/norvex.log" "${run_as[@]}" "$prefix/games/norvex"
 wait_ready 60
 shot "$out/menu.ppm"
 "$shot_check" menu "$out/menu.ppm" 0 || fail "the installed game's menu"

@@ -25,7 +25,7 @@ void EnterDataDirectory()
     std::vector<std::string> candidates;
     if (char* base = SDL_GetBasePath()) {  // ends with a slash
         candidates.push_back(base);
-        candidates.push_back(std::string(base) + "../share/norvex/");
+        candidates.push_back(std::string(base) + "../share/games/norvex/");
         SDL_free(base);
     }
 #ifdef NORVEX_INSTALLED_DATA_DIR
