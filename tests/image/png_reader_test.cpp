@@ -1,6 +1,19 @@
-// png_reader_test.cpp: the PNG reader against ImageMagick on every PNG colour type and
+// png_reader_test.cpp: the PNG reader against stb_image on every PNG colour type and
 // depth ImageMagick writes, and on damaged or oversized files.
+//
+// ImageMagick is no oracle for 16-bit files: it rounds 0x8000 down to 127, where libpng's
+// strip, stb_image and PIL all give the high byte, 128.
 #include <gtest/gtest.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,17 +51,15 @@ Bytes ReadAll(const fs::path& path)
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-Bytes Output(const std::string& command)
+// stb_image's picture, top row first, with `channels` bytes per pixel.
+Bytes ThroughStb(const fs::path& path, int channels)
 {
-    Bytes out;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    std::uint8_t buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.insert(out.end(), buffer, buffer + got);
-    pclose(pipe);
+    int width = 0, height = 0, inFile = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &inFile, channels);
+    if (!pixels)
+        return {};
+    Bytes out(pixels, pixels + static_cast<std::size_t>(width) * height * channels);
+    stbi_image_free(pixels);
     return out;
 }
 
@@ -70,11 +81,11 @@ struct MagickCase {
     int channels;
 };
 
-class PngAgainstImageMagick : public ::testing::TestWithParam<MagickCase> {};
+class PngAgainstStb : public ::testing::TestWithParam<MagickCase> {};
 
 constexpr int kWidth = 7, kHeight = 5;
 
-TEST_P(PngAgainstImageMagick, DecodesLikeImageMagickBottomRowFirst)
+TEST_P(PngAgainstStb, DecodesLikeStbBottomRowFirst)
 {
     const MagickCase& c = GetParam();
     TempDir dir;
@@ -95,8 +106,8 @@ TEST_P(PngAgainstImageMagick, DecodesLikeImageMagickBottomRowFirst)
     ASSERT_EQ(ours.width, kWidth);
     ASSERT_EQ(ours.height, kHeight);
     ASSERT_EQ(ours.channels, c.channels);
-    const char* map = c.channels == 4 ? "rgba" : "rgb";
-    const Bytes oracle = Output("convert '" + png.string() + "' -depth 8 " + map + ":-");
+    const Bytes oracle = ThroughStb(png, c.channels);
+    ASSERT_FALSE(oracle.empty());
     EXPECT_EQ(Bytes(ours.pixels.begin(), ours.pixels.end()), TurnOver(oracle, kWidth, kHeight, c.channels));
 }
 
@@ -104,7 +115,7 @@ TEST_P(PngAgainstImageMagick, DecodesLikeImageMagickBottomRowFirst)
 constexpr char kColours[] = "gradient:red-blue -fx 'u*(1-j/8)+i/20'";
 constexpr char kHalfAlpha[] = "gradient:red-blue -alpha set -channel A -fx 'i/7' +channel";
 INSTANTIATE_TEST_SUITE_P(
-    ImageMagickFiles, PngAgainstImageMagick,
+    ImageMagickFiles, PngAgainstStb,
     ::testing::Values(MagickCase{"Rgb8", kColours, "PNG24:", 2, 8, 0, 3},
                       MagickCase{"Rgb16", kColours, "PNG48:", 2, 16, 0, 3},
                       MagickCase{"Rgba8", kHalfAlpha, "PNG32:", 6, 8, 0, 4},

@@ -356,7 +356,8 @@ TEST_F(TdsReader, DiffuseColourTakesTheFirstColourChunkOnly)
     EXPECT_EQ(m.diffuse[3], 1.0f);
     EXPECT_STREQ(m.textureFile, "after.jpg");
 
-    // A float colour (0010) is copied byte for byte into the three colour bytes.
+    // A float colour (0010), as exporters without byte colours write it, is turned into
+    // bytes rather than copied byte for byte (which gave 00 00 80 here).
     Model floats;
     ASSERT_TRUE(Read(floats, material([](tds::Writer& w) {
         w.Begin(tds::kColourF);
@@ -365,7 +366,9 @@ TEST_F(TdsReader, DiffuseColourTakesTheFirstColourChunkOnly)
         w.F32(0.25f);
         w.End();
     })));
-    EXPECT_EQ(floats.materials[0].colourBytes[2], 0x80);
+    EXPECT_EQ(floats.materials[0].colourBytes[0], 255);
+    EXPECT_EQ(floats.materials[0].colourBytes[1], 128);
+    EXPECT_EQ(floats.materials[0].colourBytes[2], 64);
     EXPECT_STREQ(floats.materials[0].textureFile, "after.jpg");
 }
 
