@@ -98,9 +98,11 @@ windows: build windows-deps
 package: build
 	cmake --build $(BUILD) --target package
 
-# Pictures of the menu, a game and the highscore table in $(BUILD)/screenshots/.
+# Pictures of the menu, a game and the highscore table in $(BUILD)/screenshots/, and the
+# real game full screen on a 1920x1080 display (under Xvfb).
 screenshots: build
 	tools/databuild/screenshots.sh $(BUILD)
+	tools/databuild/wide_screenshot.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -25,6 +25,9 @@ set(NORVEX_APP_ID org.norvex.norvex)
 set(norvex_changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${norvex_changelog})
 file(STRINGS ${norvex_changelog} norvex_releases REGEX "^## [^ ]+ \\([0-9]+-[0-9]+-[0-9]+\\)$")
+if(NOT norvex_releases)
+  message(FATAL_ERROR "CHANGELOG.md: no section \"## VERSION (YYYY-MM-DD)\" for ${PROJECT_VERSION}")
+endif()
 list(GET norvex_releases 0 norvex_newest)
 string(REGEX REPLACE "^## ([^ ]+) \\(([0-9-]+)\\)$" "\\1;\\2" norvex_newest "${norvex_newest}")
 list(GET norvex_newest 0 norvex_newest_version)
@@ -36,6 +39,14 @@ endif()
 
 set(norvex_install_src ${PROJECT_SOURCE_DIR}/tools/install)
 set(norvex_install_out ${CMAKE_BINARY_DIR}/install)
+# The same section's items are the release notes software centres show.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${norvex_install_src}/release_notes.awk)
+execute_process(COMMAND awk -f ${norvex_install_src}/release_notes.awk ${norvex_changelog}
+  OUTPUT_VARIABLE NORVEX_RELEASE_NOTES RESULT_VARIABLE norvex_notes_status)
+if(NOT norvex_notes_status EQUAL 0)
+  message(FATAL_ERROR "CHANGELOG.md: no release notes for ${PROJECT_VERSION}")
+endif()
 configure_file(${norvex_install_src}/norvex.metainfo.xml.in
   ${norvex_install_out}/${NORVEX_APP_ID}.metainfo.xml @ONLY)
 configure_file(${norvex_install_src}/copyright.in ${norvex_install_out}/copyright @ONLY)

@@ -1,7 +1,9 @@
 // memory_bench.cpp: peak memory of the game against our minimal SDL+GL program (goal: at
 // most 30 MB more): a whole long game replayed by norvex-tool on SDL's offscreen driver
 // against the minimal program on the same driver, and the real game on its menu in an X
-// server against the minimal program there. Prints the peaks and their differences, both
+// server against the minimal program there, and against the fairer baseline of the same
+// window and first menu picture without game code (goal: at most 10 MB more). Prints the
+// peaks and their differences, both
 // of the whole resident set and of the anonymous part alone: the game makes the GL driver
 // compile more shaders, which pages in more of the shared LLVM library's code.
 #include <unistd.h>
@@ -14,13 +16,13 @@
 
 namespace {
 
-void Report(const char* label, const RunResult& game, const RunResult& minimal)
+void Report(const char* label, const RunResult& game, const RunResult& minimal, double goalMb = 30)
 {
     const auto mb = [](long kb) { return static_cast<double>(kb) / 1024.0; };
     const double extraMb = mb(game.peakKb - minimal.peakKb);
     const double extraAnonMb = mb(game.peakAnonKb - minimal.peakAnonKb);
-    std::printf("%s:\n  peak resident: game %.1f MB, minimal %.1f MB, extra %.1f MB (goal <= 30) %s\n", label,
-                mb(game.peakKb), mb(minimal.peakKb), extraMb, extraMb <= 30 ? "ok" : "OVER");
+    std::printf("%s:\n  peak resident: game %.1f MB, minimal %.1f MB, extra %.1f MB (goal <= %.0f) %s\n", label,
+                mb(game.peakKb), mb(minimal.peakKb), extraMb, goalMb, extraMb <= goalMb ? "ok" : "OVER");
     std::printf("  peak own data (anonymous, without library code): game %.1f MB, minimal %.1f MB, extra %.1f MB\n",
                 mb(game.peakAnonKb), mb(minimal.peakAnonKb), extraAnonMb);
 }
@@ -54,5 +56,9 @@ int main(int argc, char** argv)
     const RunResult minimalX = RunProgram({{NORVEX_MINIMAL_WINDOW, "--stay"}, NORVEX_GAME_DIR, x}, 30, 3, 0);
     if (menu.ready && minimalX.ready)
         Report("peak memory, real game on its menu in X", menu, minimalX);
+    // The fairer baseline: the game's own window and first menu picture, without game code.
+    const RunResult minimalMenu = RunProgram({{NORVEX_MINIMAL_MENU, "--stay"}, NORVEX_GAME_DIR, x}, 30, 3, 0);
+    if (menu.ready && minimalMenu.ready)
+        Report("peak memory, real game on its menu against the same menu without game code", menu, minimalMenu, 10);
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "app/platform.h"
 #include "game/loading_prefetch.h"
+#include "game/play_scene.h"
 #include "game/screens.h"
 #include "game/snake_rules.h"
 #include "image/texture_table.h"
@@ -132,6 +133,8 @@ void RunRunningFrame()
     if (!IsKeyDown(KeyEscape))
         Flow.EscapeLatch = false;
 
+    SceneFrames.steps += 1;
+
     switch (Flow.Screen) {
     case Playing: RunPlayScreen(); break;
     case Highscores: RunHighscoreScreen(); break;
@@ -163,6 +166,26 @@ void RunFrame()
     case ShuttingDown: RunShutdown(); break;
     default: break;
     }
+}
+
+void SetSmoothPlay(bool smooth)
+{
+    SceneFrames.stepsDraw = !smooth;
+}
+
+bool PlayStepLast()
+{
+    return Flow.AppPhase == Running && SceneFrames.latestTrail >= 0 && SceneFrames.latestStep == SceneFrames.steps;
+}
+
+bool DrawBetweenSteps(float alpha)
+{
+    return PlayStepLast() && DrawSceneBetweenSteps(alpha);
+}
+
+void RestartFrameClock()
+{
+    Flow.LastFrameTime = ReadClockMs();
 }
 
 void ResetFlowState()

@@ -39,5 +39,19 @@ extern ModelSlots Models;
 // One call per loop iteration: loading, a running frame, or the shutdown.
 void RunFrame();
 
+// Smooth play, for a shell that draws more often than the rules step. Steps keep their
+// 30 ms pace and the menus draw only in their steps; in play the shell draws pictures in
+// between with DrawBetweenSteps, and steps then leave the play picture to it.
+void SetSmoothPlay(bool smooth);
+// Whether the last step ran the play screen (the pictures in between have something to
+// show, and a lost focus pauses the game).
+bool PlayStepLast();
+// Draws the play picture `alpha` (0..1) of the way from the step before the last one to
+// the last one: at 1 exactly the last step's picture. False, drawing nothing, when the
+// last step was no play step.
+bool DrawBetweenSteps(float alpha);
+// The next step measures its time from now, not from the last step (after a pause).
+void RestartFrameClock();
+
 // Back to the state at program start (tests only).
 void ResetFlowState();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "game/flow.h"
 #include "game/pulse.h"
@@ -43,60 +44,56 @@ void GrowPlacements(std::int32_t length)
         PlayScene.SegmentPlacements.resize(static_cast<std::size_t>(length));
 }
 
-void DrawHead()
+void DrawHead(const SceneFrame& frame)
 {
     Model* head = Models.HeadModel.get();
     if (!head)
         return;
-    head->SetRotation(Play.HeadRotation.x, Play.HeadRotation.y, Play.HeadRotation.z);
-    head->position = Play.HeadPosition;
+    PlaceModel(*head, frame.head);
     if (head->objects.empty()) {
         head->DrawModel();
         return;
     }
     MeshObject& shaped = head->objects[0];
-    if (BlendHeadShape())
-        shaped.drawVertices = PlayScene.HeadVertices.data();
+    if (!frame.headVertices.empty() && frame.headVertices.size() == shaped.vertices.size())
+        shaped.drawVertices = frame.headVertices.data();
     head->DrawModel();
     shaped.drawVertices = nullptr;
 }
 
-void DrawSegments()
+void DrawSegments(const SceneFrame& frame)
 {
-    GrowPlacements(Play.SnakeLength);
     // Segment i is drawn by model i % 99, placed just before it is drawn, so a snake
     // longer than the models shows every segment; an apple eaten this frame shows its
     // five new segments where those numbers were last placed.
-    for (std::int32_t i = 0; i < Play.SnakeLength; ++i) {
-        Model* model = Models.SegmentModels[static_cast<std::size_t>(i % kSegmentModelCount)].get();
+    for (std::size_t i = 0; i < frame.segments.size(); ++i) {
+        Model* model = Models.SegmentModels[i % kSegmentModelCount].get();
         if (!model)
             continue;
-        PlaceModel(*model, PlayScene.SegmentPlacements[static_cast<std::size_t>(i)]);
+        PlaceModel(*model, frame.segments[i]);
         model->DrawModel();
     }
 }
 
 void PlaceApples()
 {
-    for (int i = 0; i < 3; ++i) {
-        Apple& apple = Play.Apples[static_cast<std::size_t>(i)];
-        if (!apple.model)
-            continue;
-        apple.model->SetRotation(PlayScene.AppleSpin[0], PlayScene.AppleSpin[1], 0.0f);
-        apple.model->position = apple.position;
+    for (std::size_t i = 0; i < PlayScene.ApplePlacements.size(); ++i) {
+        Placement& placement = PlayScene.ApplePlacements[i];
+        placement.position = Play.Apples[i].position;
+        placement.rotation = Vector3(PlayScene.AppleSpin[0], PlayScene.AppleSpin[1], 0.0f);
+        if (Model* model = Play.Apples[i].model.get())
+            PlaceModel(*model, placement);
     }
     PlayScene.ApplesPlaced = true;
 }
 
-void DrawApples()
+void DrawApples(const SceneFrame& frame)
 {
-    // Apples are drawn where the previous play frame put them; the very first play
-    // frame has no previous one, so it puts them first.
-    if (!PlayScene.ApplesPlaced)
-        PlaceApples();
-    for (int i = 0; i < 3; ++i) {
-        if (Model* model = Play.Apples[static_cast<std::size_t>(i)].model.get())
+    for (std::size_t i = 0; i < frame.apples.size(); ++i) {
+        if (Model* model = Play.Apples[i].model.get()) {
+            PlaceModel(*model, frame.apples[i]);
             model->DrawModel();
+        }
     }
 }
 
@@ -108,17 +105,53 @@ void TurnApples()
     PlaceApples();
 }
 
-void DrawScore()
+void DrawScore(const SceneFrame& frame)
 {
-    AdvancePulse(PlayScene.ScorePulse, PlayScene.ScorePulseFalling, Flow.FrameStep);
-
     Printer.SetColour(1.0f, 0.5f, 0.0f, 1.0f);
-    Printer.Print(-0.35f - PlayScene.ScorePulse * 0.16666667f, 0.4f, "score", 3.0f, PlayScene.ScorePulse);
+    Printer.Print(-0.35f - frame.scorePulse * 0.16666667f, 0.4f, "score", 3.0f, frame.scorePulse);
 
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", static_cast<int>(Play.Score));
+    std::snprintf(digits, sizeof digits, "%d", static_cast<int>(frame.score));
     Printer.SetColour(1.0f, 1.0f, 1.0f, 1.0f);
     Printer.Print(-0.2f, 0.4f, digits, 3.0f, 0.7f);
+}
+
+// The models and the score of one picture, in the order the play screen draws them.
+void DrawSceneModels(const SceneFrame& frame)
+{
+    CameraPose = frame.camera;
+    if (Models.ArenaModel)
+        Models.ArenaModel->DrawModel();
+    DrawHead(frame);
+    DrawSegments(frame);
+    DrawApples(frame);
+    DrawScore(frame);
+}
+
+// The picture of this step, as it is drawn, into SceneFrames.latest.
+void CaptureSceneFrame()
+{
+    SceneFramesState& frames = SceneFrames;
+    const bool follows = frames.latestStep + 1 == frames.steps && frames.latestTrail + 1 == Play.TrailIndex;
+    std::swap(frames.previous, frames.latest);
+    frames.previousValid = follows;
+    frames.latestStep = frames.steps;
+    frames.latestTrail = Play.TrailIndex;
+
+    SceneFrame& frame = frames.latest;
+    frame.light = PlayScene.FrameLight;
+    frame.camera = CameraPose;
+    frame.head = Placement{Play.HeadPosition, Play.HeadRotation};
+    if (BlendHeadShape())
+        frame.headVertices = PlayScene.HeadVertices;
+    else
+        frame.headVertices.clear();
+    const std::size_t length = Play.SnakeLength > 0 ? static_cast<std::size_t>(Play.SnakeLength) : 0;
+    frame.segments.assign(PlayScene.SegmentPlacements.begin(),
+                          PlayScene.SegmentPlacements.begin() + static_cast<std::ptrdiff_t>(length));
+    frame.apples = PlayScene.ApplePlacements;
+    frame.score = Play.Score;
+    frame.scorePulse = PlayScene.ScorePulse;
 }
 
 }  // namespace
@@ -126,6 +159,7 @@ void DrawScore()
 void ResetPlayScene()
 {
     PlayScene = PlaySceneState{};
+    SceneFrames = SceneFramesState{};
 }
 
 void SetUpLight(float x, float y, float z)
@@ -142,6 +176,7 @@ void SetUpLight(float x, float y, float z)
 void SceneLightStep()
 {
     // The modelview matrix is the identity here, so the light rides with the eye.
+    PlayScene.FrameLight = PlayScene.LightPosition;
     SetUpLight(PlayScene.LightPosition.x, PlayScene.LightPosition.y, PlayScene.LightPosition.z);
     PlayScene.LightPosition.z -= Flow.FrameStep;
 }
@@ -238,12 +273,39 @@ void SceneDrawStep()
         PlayScene.HeadAnimT = 0.0f;
         PlayScene.HeadAnimPhase = PlayScene.HeadAnimPhase + 1 < kIdleFrames ? PlayScene.HeadAnimPhase + 1 : 0;
     }
+    GrowPlacements(Play.SnakeLength);
+    // Apples are drawn where the previous play frame put them; the very first play
+    // frame has no previous one, so it puts them first.
+    if (!PlayScene.ApplesPlaced)
+        PlaceApples();
+    AdvancePulse(PlayScene.ScorePulse, PlayScene.ScorePulseFalling, Flow.FrameStep);
 
-    if (Models.ArenaModel)
-        Models.ArenaModel->DrawModel();
-    DrawHead();
-    DrawSegments();
-    DrawApples();
+    CaptureSceneFrame();
+    if (SceneFrames.stepsDraw)
+        DrawSceneModels(SceneFrames.latest);
+    // Turned after drawing: the next picture shows this turn.
     TurnApples();
-    DrawScore();
+}
+
+void DrawSceneFrame(const SceneFrame& frame)
+{
+    SetUpLight(frame.light.x, frame.light.y, frame.light.z);
+    SceneFogStep();
+    DrawSceneModels(frame);
+}
+
+bool DrawSceneBetweenSteps(float alpha)
+{
+    SceneFramesState& frames = SceneFrames;
+    if (frames.latestStep != frames.steps || frames.latestTrail < 0)
+        return false;
+    const SceneFrame* frame = &frames.latest;
+    if (frames.previousValid) {
+        BlendSceneFrames(frames.previous, frames.latest, alpha, frames.blended);
+        frame = &frames.blended;
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    DrawSceneFrame(*frame);
+    return true;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# game_e2e_test.sh: the real game on an X server: it opens its 640x480 window at the top
-# left when the display has no 640x480 mode, takes keys through X, leaves through the
-# menu's "quit" on its own, and ends at once on a quit message (SIGTERM).
+# game_e2e_test.sh: the real game on an X server: with --classic it opens its 640x480
+# window at the top left when the display has no 640x480 mode, takes keys through X,
+# leaves through the menu's "quit" on its own; by default it covers the screen, and ends at
+# once on a quit message (SIGTERM).
 # Usage: game_e2e_test.sh GAME_DIR   (runs itself again under xvfb-run)
 set -euo pipefail
 game_dir=$1
@@ -20,10 +21,10 @@ unset SDL_VIDEODRIVER
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Starts the game and waits for its first frame; sets $pid.
+# Starts the game with these options and waits for its first frame; sets $pid.
 start_game() {
     rm -f ready
-    NORVEX_READY_FILE="$work/ready" ./norvex 2>>stderr.log &
+    NORVEX_READY_FILE="$work/ready" ./norvex "$@" 2>>stderr.log &
     pid=$!
     for _ in $(seq 300); do
         [ -s ready ] && break
@@ -50,7 +51,7 @@ expect_exit() {
     [ "$status" = 0 ] || fail "$what: exit status $status"
 }
 
-start_game
+start_game --classic
 geometry=$(xdotool search --name '^norvex$' getwindowgeometry)
 echo "$geometry" | grep -q 'Position: 0,0' || fail "window not at the top left: $geometry"
 echo "$geometry" | grep -q 'Geometry: 640x480' || fail "window not 640x480: $geometry"
@@ -65,6 +66,8 @@ xdotool key Return
 expect_exit "quit from the menu" 30
 
 start_game
+geometry=$(xdotool search --name '^norvex$' getwindowgeometry)
+echo "$geometry" | grep -q 'Geometry: 1024x768' || fail "window not full screen: $geometry"
 kill -TERM "$pid"
 expect_exit "quit message" 15
 echo "ok"

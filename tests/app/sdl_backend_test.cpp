@@ -1,5 +1,7 @@
 // sdl_backend_test.cpp: the real game's window and music, on SDL's offscreen video driver
 // and dummy audio driver.
+#include "app/display_settings.h"
+#include "app/picture_target.h"
 #include "app/platform.h"
 #include "app/sdl/sdl_window.h"
 #include "app/sdl_common/xmp_music.h"
@@ -31,6 +33,7 @@ protected:
     void TearDown() override
     {
         DestroyGameWindow();
+        Display = DisplaySettings{};
         MusicClose();
         ResetFlowState();
     }
@@ -39,6 +42,7 @@ protected:
 TEST_F(SdlBackendTest, WindowFallsBackToA24BitDepthBuffer)
 {
     // The offscreen driver has no 32-bit depth buffer: a second window gets 24 bits.
+    Display.classic = true;
     CreateGameWindow("norvex", 640, 480);
     ASSERT_NE(GameWindow.window, nullptr);
     EXPECT_EQ(GameWindow.depthBits, 24);
@@ -65,6 +69,49 @@ TEST_F(SdlBackendTest, WindowFallsBackToA24BitDepthBuffer)
     EXPECT_EQ(GameWindow.window, nullptr);
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
     SwapGameWindow();  // the swap after the shutdown does nothing
+}
+
+TEST_F(SdlBackendTest, FullScreenOrAWindowWithThePictureOffscreen)
+{
+    SDL_Rect bounds{};
+    struct Case {
+        bool windowed;
+        PictureScale scale;
+        PictureTargetKind kind;
+    };
+    for (const Case& c : {Case{false, PictureScale::Internal, PictureTargetKind::Framebuffer},
+                          Case{true, PictureScale::Internal, PictureTargetKind::Framebuffer},
+                          Case{false, PictureScale::Native, PictureTargetKind::Letterbox}}) {
+        SCOPED_TRACE(c.windowed ? "window" : "full screen");
+        Display = DisplaySettings{};
+        Display.windowed = c.windowed;
+        Display.scale = c.scale;
+        CreateGameWindow("norvex", 640, 480);
+        ASSERT_NE(GameWindow.window, nullptr);
+        ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(GameWindow.window, &w, &h);
+        if (c.windowed) {
+            const int scale = bounds.w >= 1280 && bounds.h >= 960 ? 2 : 1;
+            EXPECT_EQ(w, 640 * scale);
+            EXPECT_EQ(h, 480 * scale);
+        } else {
+            EXPECT_EQ(w, bounds.w);
+            EXPECT_EQ(h, bounds.h);
+        }
+        EXPECT_EQ(PictureTarget.kind, c.kind);
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        // Toggled and back: the same size again, the picture target kept.
+        ToggleGameWindowFullscreen();
+        ToggleGameWindowFullscreen();
+        int w2 = 0, h2 = 0;
+        SDL_GetWindowSize(GameWindow.window, &w2, &h2);
+        EXPECT_EQ(w2, w);
+        EXPECT_EQ(h2, h);
+        EXPECT_EQ(PictureTarget.kind, c.kind);
+        DestroyGameWindow();
+        EXPECT_EQ(PictureTarget.kind, PictureTargetKind::Window);
+    }
 }
 
 TEST_F(SdlBackendTest, NullTitleBecomesUntitled)

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# changelog_test.sh SCRIPT OUT_DIR: the Debian changelog made from CHANGELOG.md, read
-# back by dpkg-parsechangelog (Debian's own parser): every section an entry with its
-# version, date and items (continuation lines kept), no complaint from the parser, the
-# same bytes on every run; and a CHANGELOG.md whose newest section is not the version
-# being packaged is refused without writing anything.
+# changelog_test.sh SCRIPT NOTES_AWK OUT_DIR: the Debian changelog made from
+# CHANGELOG.md, read back by dpkg-parsechangelog (Debian's own parser): every section an
+# entry with its version, date and items (continuation lines kept), no complaint from
+# the parser, the same bytes on every run; a CHANGELOG.md whose newest section is not
+# the version being packaged is refused without writing anything; and the AppStream
+# release notes: the newest section's items only, joined and XML-escaped.
 set -uo pipefail
 export LC_ALL=C
-script=$1 out=$2
+script=$1 notes=$2 out=$3
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -24,7 +25,7 @@ Text before the first section is not part of any entry.
 
 - Faster start, with an item that goes on
   over a second line.
-- Music volume.
+- Music volume & <Alt> keys in `norvex.ini`.
 
 ## 1.0.0 (2026-12-17)
 
@@ -53,7 +54,7 @@ TABLE
 [ "$(parse --all -S Version | wc -l)" -ge 1 ] || fail "no entries"
 [ "$(parse --offset 2 --count 1 -S Version)" = "" ] || fail "an entry beyond the two sections"
 changes=$(parse --offset 0 --count 1 -S Changes)
-for item in "* Faster start, with an item that goes on" "over a second line." "* Music volume."; do
+for item in "* Faster start, with an item that goes on" "over a second line." "* Music volume & <Alt>"; do
     grep -qF -- "$item" <<<"$changes" || fail "the 1.1.0 entry lacks '$item': $changes"
 done
 grep -q "Text before" changelog && fail "text before the first section became part of an entry"
@@ -73,4 +74,13 @@ CHANGELOG.md 1.2.0
 CHANGELOG.md 1.0.0
 empty.md 1.1.0
 TABLE
+# The release notes a software centre shows for the newest version.
+awk -f "$notes" CHANGELOG.md >notes.xml || fail "the release notes script failed"
+cat >expected.xml <<'XML'
+        <ul>
+          <li>Faster start, with an item that goes on over a second line.</li>
+          <li>Music volume &amp; &lt;Alt&gt; keys in norvex.ini.</li>
+        </ul>
+XML
+diff -u expected.xml notes.xml || fail "release notes"
 echo "changelog: passed"

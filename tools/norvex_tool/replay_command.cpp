@@ -25,6 +25,9 @@ struct ReplayOptions {
     std::uint32_t frameMs = 30;
     std::string trace;
     std::map<long long, std::vector<std::string>> shots;  // frame -> PNG files
+    // Smooth play: steps leave the play picture to the one drawn after them, this far
+    // (0..1) from the step before to the step; negative: classic play.
+    float between = -1.0f;
 };
 
 bool ParseNumber(const std::string& text, unsigned long long max, unsigned long long& value)
@@ -41,7 +44,7 @@ bool ParseOptions(const std::vector<std::string>& args, ReplayOptions& options, 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == "--frame-ms" || arg == "--trace" || arg == "--shot") {
+        if (arg == "--frame-ms" || arg == "--trace" || arg == "--shot" || arg == "--between") {
             if (!hasValue) {
                 error = arg + " needs a value";
                 return false;
@@ -54,6 +57,14 @@ bool ParseOptions(const std::vector<std::string>& args, ReplayOptions& options, 
                     return false;
                 }
                 options.frameMs = static_cast<std::uint32_t>(number);
+            } else if (arg == "--between") {
+                char* end = nullptr;
+                const float alpha = std::strtof(value.c_str(), &end);
+                if (value.empty() || *end != '\0' || !(alpha >= 0.0f && alpha <= 1.0f)) {
+                    error = "--between takes a fraction from 0 to 1, not \"" + value + "\"";
+                    return false;
+                }
+                options.between = alpha;
             } else if (arg == "--trace") {
                 options.trace = value;
             } else {
@@ -148,6 +159,8 @@ int RunReplay(const std::vector<std::string>& args)
     };
 
     HeadlessReset();
+    const bool smooth = options.between >= 0.0f;
+    SetSmoothPlay(smooth);
     long long frame = 0;
     RunFrame();  // loading
     HeadlessSwap();
@@ -158,6 +171,8 @@ int RunReplay(const std::vector<std::string>& args)
             HoldOnly(step.keys);
             HeadlessAdvanceClock(options.frameMs);
             RunFrame();
+            if (smooth)
+                DrawBetweenSteps(options.between);
             HeadlessSwap();
             afterFrame(frame);
         }
@@ -179,6 +194,6 @@ int RunReplay(const std::vector<std::string>& args)
     return status;
 }
 
-NorvexCommand replayCommand("replay", "SCRIPT [--frame-ms MS] [--trace FILE] [--shot N:FILE.png ...]", RunReplay);
+NorvexCommand replayCommand("replay", "SCRIPT [--frame-ms MS] [--trace FILE] [--shot N:FILE.png ...] [--between FRACTION]", RunReplay);
 
 }  // namespace

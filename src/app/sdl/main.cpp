@@ -1,6 +1,8 @@
 // main.cpp: the game's entry point: the paced message loop around RunFrame.
 #define SDL_MAIN_HANDLED
+#include "app/display_settings.h"
 #include "app/platform.h"
+#include "app/sdl/smooth_run.h"
 #include "app/sdl/data_directory.h"
 #include "app/sdl/sdl_window.h"
 #include "app/sdl_common/shell_events.h"
@@ -37,9 +39,14 @@ struct ReadySignal {
 
 }  // namespace
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
     SDL_SetMainReady();
+    std::string error;
+    if (!ParseDisplayOptions(argc, argv, Display, error)) {
+        std::fprintf(stderr, "norvex: %s\noptions:\n%s", error.c_str(), DisplayOptionsHelp());
+        return 2;
+    }
     EnterDataDirectory();
     // The event queue exists before the window does; the first frame opens the window.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
@@ -47,6 +54,11 @@ int main(int, char**)
         return 1;
     }
     ReadySignal ready;
+    if (!Display.classic) {
+        const int status = RunSmoothLoop(SdlSmoothHooks([&ready] { ready.AfterPresent(); }));
+        SDL_Quit();
+        return status;
+    }
     MessageLoop loop;
     loop.frame = RunFrame;
     loop.present = [&ready] {

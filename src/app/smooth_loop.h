@@ -1,0 +1,31 @@
+// smooth_loop.h: the loop of smooth play, for every backend: rule steps at their own pace,
+// pictures in between as often as the display takes them, and a pause while the window
+// is away during play.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+struct SmoothLoopHooks {
+    // Takes one pending system event, if any; false when nothing was waiting.
+    std::function<bool()> pumpEvent;
+    // Set by the events: the loop ends at once, with no further frame.
+    std::function<bool()> quitRequested;
+    std::function<void()> frame;               // one rule step (RunFrame)
+    std::function<bool(float)> drawBetween;    // the play picture between two steps
+    std::function<bool()> playing;             // the last step was a play step
+    std::function<void()> restartFrameClock;   // the game's clock, after a pause
+    std::function<bool()> windowAway;          // lost the keyboard, or minimised
+    std::function<void()> swapBuffers;
+    std::function<std::uint64_t()> clockMicroseconds;      // monotonic
+    std::function<void(std::uint64_t)> waitMicroseconds;   // may return early
+    std::function<std::uint64_t()> pictureGapUs;  // pictures no closer together than this
+};
+
+// Runs until Shell.LoopRunning is cleared (one more swap, then 0) or a quit event
+// (0 at once). Steps come Shell.FramePeriodMs apart on a fixed timetable. While the last
+// step was a play step, a picture between the last two steps is drawn and swapped
+// whenever one is due; other screens are swapped once per step, as in classic play.
+// During play, a window that is away stops the steps; when it is back, the game's clock
+// restarts and the next step comes one period later.
+int RunSmoothLoop(const SmoothLoopHooks& hooks);

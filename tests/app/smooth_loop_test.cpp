@@ -1,0 +1,179 @@
+// smooth_loop_test.cpp: the smooth loop around the real frame driver on a scripted clock:
+// steps on their timetable with pictures between them, menus drawn once per step, and a
+// pause while the window is away that costs the game no time.
+#include "app/headless/headless.h"
+#include "app/platform.h"
+#include "app/smooth_loop.h"
+#include "app/smooth_pacing.h"
+#include "game/flow.h"
+#include "game/play_scene.h"
+#include "game/snake_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct StepRecord {
+    std::uint64_t atUs;
+    int screen;
+    float frameStep;
+};
+
+// The game's frames and the loop's pictures on a clock that moves only when the loop
+// waits (or a picture takes its time), with the window away over [awayFromUs, awayToUs).
+class SmoothLoopTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        HeadlessReset();
+        ResetFlowState();
+        ResetPlayState();
+        ResetPlayScene();
+        CreateGameWindow("norvex", HeadlessWidth, HeadlessHeight);
+        Flow.AppPhase = Running;
+        Flow.Screen = MainMenu;
+        SetSmoothPlay(true);
+    }
+    void TearDown() override
+    {
+        SetSmoothPlay(false);
+        ResetFlowState();
+        ResetPlayScene();
+        HeadlessReset();
+    }
+
+    void Advance(std::uint64_t us)
+    {
+        nowUs += us;
+        HeadlessSetClock(static_cast<std::uint32_t>(nowUs / 1000));
+    }
+
+    SmoothLoopHooks Hooks()
+    {
+        SmoothLoopHooks hooks;
+        hooks.pumpEvent = [] { return false; };
+        hooks.quitRequested = [] { return false; };
+        hooks.frame = [this] {
+            // Enter on the menu's "start game" after a while.
+            HeadlessSetKey(KeyEnter, Flow.Screen == MainMenu && nowUs >= startUs);
+            RunFrame();
+            steps.push_back({nowUs, Flow.Screen, Flow.FrameStep});
+            if (nowUs >= endUs)
+                StopMainLoop();
+        };
+        hooks.drawBetween = [this](float alpha) {
+            fractions.push_back(alpha);
+            return DrawBetweenSteps(alpha);
+        };
+        hooks.playing = [] { return PlayStepLast(); };
+        hooks.restartFrameClock = [] { RestartFrameClock(); };
+        hooks.windowAway = [this] { return nowUs >= awayFromUs && nowUs < awayToUs; };
+        hooks.swapBuffers = [this] {
+            ++swaps;
+            Advance(pictureCostUs);
+        };
+        hooks.clockMicroseconds = [this] { return nowUs; };
+        hooks.waitMicroseconds = [this](std::uint64_t us) {
+            waited += us;
+            Advance(us);
+        };
+        hooks.pictureGapUs = [] { return 1000000 / kMaxPicturesPerSecond; };
+        return hooks;
+    }
+
+    std::uint64_t nowUs = 0;
+    std::uint64_t startUs = 100000;
+    std::uint64_t endUs = 2000000;
+    std::uint64_t awayFromUs = ~std::uint64_t{0};
+    std::uint64_t awayToUs = ~std::uint64_t{0};
+    std::uint64_t pictureCostUs = 1000;
+    std::uint64_t waited = 0;
+    int swaps = 0;
+    std::vector<StepRecord> steps;
+    std::vector<float> fractions;
+};
+
+TEST_F(SmoothLoopTest, PlayStepsKeepTheirPaceWithPicturesBetween)
+{
+    ASSERT_EQ(RunSmoothLoop(Hooks()), 0);
+    // On a timetable from the first play step: each step comes when the picture in hand
+    // is done, never later than that, and the lateness does not add up.
+    const StepRecord* first = nullptr;
+    int playSteps = 0;
+    for (const StepRecord& s : steps) {
+        if (s.screen != Playing)
+            continue;
+        if (!first) {
+            first = &s;
+            continue;
+        }
+        ++playSteps;
+        const std::uint64_t due = first->atUs + 30000u * static_cast<std::uint64_t>(playSteps);
+        EXPECT_GE(s.atUs, due) << "play step " << playSteps;
+        EXPECT_LE(s.atUs, due + pictureCostUs + 100) << "play step " << playSteps;
+        EXPECT_NEAR(s.frameStep, 1.0f, 0.04f) << "play step " << playSteps;
+    }
+    EXPECT_GT(playSteps, 55);
+    // About four pictures per step at 120 a second, spread over the step.
+    EXPECT_GT(fractions.size(), static_cast<std::size_t>(playSteps) * 3);
+    EXPECT_LE(fractions.size(), static_cast<std::size_t>(playSteps + 2) * 4);
+    bool early = false, late = false;
+    for (float f : fractions) {
+        EXPECT_GE(f, 0.0f);
+        EXPECT_LE(f, 1.0f);
+        early = early || f < 0.3f;
+        late = late || f > 0.6f;
+    }
+    EXPECT_TRUE(early && late);
+}
+
+TEST_F(SmoothLoopTest, MenusDrawOncePerStepAndIdle)
+{
+    endUs = 90000;  // never leaves the menu
+    SetFramePeriod(50);
+    ASSERT_EQ(RunSmoothLoop(Hooks()), 0);
+    EXPECT_TRUE(fractions.empty());
+    EXPECT_EQ(swaps, static_cast<int>(steps.size()));
+    EXPECT_GT(waited, 80000u);  // the time between steps is spent waiting
+}
+
+TEST_F(SmoothLoopTest, AwayWindowPausesPlayWithoutAStepJump)
+{
+    awayFromUs = 500000;
+    awayToUs = 5500000;
+    endUs = 6500000;
+    ASSERT_EQ(RunSmoothLoop(Hooks()), 0);
+    const StepRecord* before = nullptr;
+    const StepRecord* after = nullptr;
+    for (const StepRecord& s : steps) {
+        EXPECT_FALSE(s.atUs >= awayFromUs + 30000 && s.atUs < awayToUs) << "a step while away at " << s.atUs;
+        if (s.screen == Playing && s.atUs < awayFromUs)
+            before = &s;
+        if (!after && s.atUs >= awayToUs)
+            after = &s;
+        if (s.screen == Playing && s.atUs > 150000) {
+            EXPECT_NEAR(s.frameStep, 1.0f, 0.05f) << "step at " << s.atUs;
+        }
+    }
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+    // The first step back comes one period after the return, not at once.
+    EXPECT_GE(after->atUs, awayToUs + 30000);
+    EXPECT_LT(after->atUs, awayToUs + 40000);
+}
+
+TEST_F(SmoothLoopTest, MenusRunOnWhileAway)
+{
+    awayFromUs = 0;
+    awayToUs = 1000000;
+    startUs = awayToUs;
+    endUs = 300000;
+    ASSERT_EQ(RunSmoothLoop(Hooks()), 0);
+    EXPECT_GE(steps.size(), 2u);
+    EXPECT_EQ(steps.back().screen, MainMenu);
+}
+
+}  // namespace
