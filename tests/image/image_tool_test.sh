@@ -42,7 +42,8 @@ out=$("$tool" image "$dir/x.raw") || fail "raw exit status"
 # A JPEG the decoder does not take, and an unknown ending: exit 1, no PPM.
 cjpeg -arithmetic "$dir/in.ppm" > "$dir/arith.jpg"
 out=$("$tool" image "$dir/arith.jpg" --ppm "$dir/none.ppm"); [ $? -eq 1 ] || fail "arithmetic exit status"
-[ "$out" = '{"kind":"jpeg","width":0,"height":0,"channels":4}' ] || fail "arithmetic json: $out"
+[ "$out" = '{"kind":"jpeg","width":0,"height":0,"channels":4,"reason":"arithmetic-coded JPEG: re-save as baseline or progressive JPEG"}' ] ||
+    fail "arithmetic json: $out"
 [ ! -e "$dir/none.ppm" ] || fail "no PPM expected"
 cp "$dir/pic.JPG" "$dir/pic.jpeg"
 out=$("$tool" image "$dir/pic.jpeg"); [ $? -eq 1 ] || fail "jpeg ending exit status"

@@ -259,13 +259,14 @@ TEST_F(TextureTableTest, NamesAreFoundInAnyCaseInsideTheTextureDirectory)
     EXPECT_EQ(foundAs, "");
 }
 
-TEST_F(TextureTableTest, EmptyJpegGivesEmptyTextureSilently)
+TEST_F(TextureTableTest, RefusedJpegGivesEmptyTextureAndOneLineSayingWhy)
 {
     TranscodeOptions arithmetic;
     arithmetic.arithmetic = true;  // a coding process the decoder refuses
     Write("p.jpg", TranscodeJpeg(EncodeJpeg(MakePhotoLike(8, 8, 1), EncodeOptions{}), arithmetic));
     std::int32_t index = -1;
-    EXPECT_EQ(Stderr([&] { index = LoadTexture("p.jpg", GL_LINEAR); }), "");
+    EXPECT_EQ(Stderr([&] { index = LoadTexture("p.jpg", GL_LINEAR); }),
+              "norvex: Data/Textures/p.jpg: arithmetic-coded JPEG: re-save as baseline or progressive JPEG\n");
     EXPECT_EQ(SizeOf(index).width, 0);
 }
 
