@@ -4,9 +4,6 @@
 #include "app/platform.h"
 #include "app/smooth_pacing.h"
 
-// The shell's key rules: releases held back until a frame has seen the key.
-void ReleaseKeysSeenByFrame();
-
 namespace {
 
 // How often an away window looks for its return: idle, but quick to come back.
@@ -42,7 +39,8 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
         const bool stepped = TakeStep(pacing, now, periodUs);
         if (stepped) {
             hooks.frame();
-            ReleaseKeysSeenByFrame();
+            if (hooks.afterStep)
+                hooks.afterStep();
             if (!Shell.LoopRunning) {
                 hooks.swapBuffers();
                 break;

@@ -3,6 +3,7 @@
 // pause while the window is away that costs the game no time.
 #include "app/headless/headless.h"
 #include "app/platform.h"
+#include "app/sdl_common/shell_events.h"
 #include "app/smooth_loop.h"
 #include "app/smooth_pacing.h"
 #include "game/flow.h"
@@ -64,6 +65,7 @@ protected:
             if (nowUs >= endUs)
                 StopMainLoop();
         };
+        hooks.afterStep = ReleaseKeysSeenByFrame;
         hooks.drawBetween = [this](float alpha) {
             fractions.push_back(alpha);
             return DrawBetweenSteps(alpha);
