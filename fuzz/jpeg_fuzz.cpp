@@ -1,4 +1,4 @@
-// jpeg_fuzz.cpp: the JPEG decoder on arbitrary bytes, checked against the plain decoder.
+// jpeg_fuzz.cpp: the JPEG decoder on arbitrary bytes, checked against the plain decoder where it decodes.
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
@@ -19,10 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t expected = static_cast<std::size_t>(image.width) * image.height * 4;
     if (image.pixels.size() != expected)
         std::abort();
-    // The fast decoder must give exactly the plain decoder's bytes, on any input.
+    // No picture always comes with its reason.
+    if (image.pixels.empty() && image.reason.empty())
+        std::abort();
+    // Where the plain decoder makes a picture (one interleaved sequential scan), the
+    // fast decoder must give exactly its bytes. Files it refuses (progressive ones,
+    // components in separate scans) are the fast decoder's alone.
     const ReferencePicture reference = ReferenceDecodeJpeg(data, size, kFuzzMaxSide);
-    if (reference.width != image.width || reference.height != image.height ||
-        !std::equal(reference.rgba.begin(), reference.rgba.end(), image.pixels.begin(), image.pixels.end()))
+    if (reference.width != 0 &&
+        (reference.width != image.width || reference.height != image.height ||
+         !std::equal(reference.rgba.begin(), reference.rgba.end(), image.pixels.begin(), image.pixels.end())))
         std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 // jpeg_bench.cpp: decoding speed of our JPEG decoder next to libjpeg-turbo and stb_image.
 //
-// Goal: no slower than stb_image, within 1.5x of libjpeg-turbo with its float IDCT. All
+// Goal: no slower than stb_image, within 1.5x of libjpeg-turbo with its float IDCT (for
+// the progressive picture: within 1.5x of libjpeg-turbo). All
 // three decode to RGBA; libjpeg-turbo replicates chroma like our decoder (no fancy
 // upsampling). The pictures are synthetic photo-like ones encoded once at start-up.
 // Times are CPU times: the decoders are single-threaded and the machine is shared.
@@ -27,12 +28,15 @@ struct Picture {
     int size;
     int luma;  // luma sampling factor in both directions
     int quality;
+    bool progressive;
 };
 const Picture kPictures[] = {
-    {"texture_256_420", 256, 2, 75},
-    {"photo_2048_420", 2048, 2, 85},
-    {"photo_4096_444", 4096, 1, 90},
+    {"texture_256_420", 256, 2, 75, false},
+    {"photo_2048_420", 2048, 2, 85, false},
+    {"photo_4096_444", 4096, 1, 90, false},
+    {"progressive_2048_420", 2048, 2, 85, true},  // libjpeg's standard progression
 };
+constexpr int kPictureCount = static_cast<int>(sizeof kPictures / sizeof kPictures[0]);
 
 const Bytes& Encoded(int which)
 {
@@ -43,6 +47,7 @@ const Bytes& Encoded(int which)
         EncodeOptions o;
         o.quality = p.quality;
         o.lumaH = o.lumaV = p.luma;
+        o.progressive = p.progressive;
         found = cache.emplace(which, EncodeJpeg(MakePhotoLike(p.size, p.size, 42), o)).first;
     }
     return found->second;
@@ -94,9 +99,9 @@ void StbImage(benchmark::State& state)
     }
 }
 
-BENCHMARK(Ours)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(LibjpegTurbo)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(StbImage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours)->DenseRange(0, kPictureCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibjpegTurbo)->DenseRange(0, kPictureCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StbImage)->DenseRange(0, kPictureCount - 1)->Unit(benchmark::kMillisecond);
 
 // Prints as usual and keeps the time per iteration of every run for the ratio table.
 // With repetitions (best with --benchmark_enable_random_interleaving=true) the fastest
@@ -123,22 +128,22 @@ public:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kPictureCount; ++i)
         Encoded(i);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-18s %12s %12s %12s %14s %14s\n", "picture", "ours ms", "turbo ms", "stb ms",
+    std::printf("\n%-22s %12s %12s %12s %14s %14s\n", "picture", "ours ms", "turbo ms", "stb ms",
                 "ours/turbo", "ours/stb");
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kPictureCount; ++i) {
         const std::string suffix = "/" + std::to_string(i) + "";
         const double ours = reporter.seconds["Ours" + suffix];
         const double turbo = reporter.seconds["LibjpegTurbo" + suffix];
         const double stb = reporter.seconds["StbImage" + suffix];
         if (ours <= 0 || turbo <= 0 || stb <= 0)
             continue;
-        std::printf("%-18s %12.2f %12.2f %12.2f %13.2fx %13.2fx\n", kPictures[i].name, ours * 1e3,
+        std::printf("%-22s %12.2f %12.2f %12.2f %13.2fx %13.2fx\n", kPictures[i].name, ours * 1e3,
                     turbo * 1e3, stb * 1e3, ours / turbo, ours / stb);
     }
-    std::printf("goal: ours/turbo <= 1.5 and ours/stb <= 1.0\n");
+    std::printf("goal: ours/turbo <= 1.5 and ours/stb <= 1.0 (progressive: ours/turbo <= 1.5)\n");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -58,6 +59,9 @@ struct Image {
     std::int32_t height = 256;
     std::unique_ptr<DibImage> dibImage;
     PixelBytes pixels;
+    // Why the reader gave no picture, or a changed one, and what to re-save the file as;
+    // one line for `norvex-tool check`. Empty when the file read as it is.
+    std::string reason;
 };
 
 // Frees what the image owns by its kind; an image no reader filled owns nothing.

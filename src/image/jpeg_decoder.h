@@ -1,4 +1,5 @@
-// jpeg_decoder.h: the baseline JPEG decoder (Huffman, 8-bit, one interleaved scan).
+// jpeg_decoder.h: the JPEG decoder (Huffman-coded baseline, extended-sequential and
+// progressive frames with 8-bit samples, grey or YCbCr).
 //
 // The picture comes out as RGBA bytes (alpha 255), top row first. The sample values are
 // defined by a plain floating-point pipeline: dequantisation, the AAN inverse DCT in
@@ -15,7 +16,9 @@
 
 // Decodes the file at `path` into image.pixels, image.width and image.height. False,
 // and nothing touched, when the file cannot be opened. Unsupported or broken files
-// give a 0 x 0 picture.
+// give a 0 x 0 picture and say why in image.reason (arithmetic coding, 12-bit samples,
+// CMYK, a progressive file cut short, ...). A sequential file cut short still decodes,
+// its last byte standing in for the missing data.
 bool ReadJpegImage(Image& image, const char* path);
 
 // The same for a file already in memory. Pictures wider or higher than `maxSide` give

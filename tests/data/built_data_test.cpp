@@ -61,11 +61,11 @@ TEST(BuiltData, KeepsThePlayersHighscoreTable)
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), mine);
 }
 
-std::vector<std::uint8_t> ProgressiveJpeg(const fs::path& from)
+std::vector<std::uint8_t> ArithmeticJpeg(const fs::path& from)
 {
-    // Re-encoded by ImageMagick as a progressive file, which the game's decoder skips.
-    const fs::path out = from.string() + ".progressive.jpg";
-    RunCommand("convert " + Quote(from) + " -interlace Plane " + Quote(out));
+    // Transcoded by jpegtran to arithmetic coding, which the game's decoder refuses.
+    const fs::path out = from.string() + ".arithmetic.jpg";
+    RunCommand("jpegtran -arithmetic -outfile " + Quote(out) + " " + Quote(from));
     std::vector<std::uint8_t> bytes = ReadBytes(out);
     fs::remove(out);
     return bytes;
@@ -88,9 +88,9 @@ TEST(BuiltData, CheckReportsEachBrokenPart)
         {"odd-sized texture", [](const fs::path& d) {
              WriteBytes(d / "Data/Textures/wall.jpg", EncodeJpeg(Raster(200, 128), 90, JpegColour::Colour420));
          }, "Data/Textures/wall.jpg: 200x128 is not a power of two"},
-        {"progressive texture", [](const fs::path& d) {
-             WriteBytes(d / "Data/Textures/rug.jpg", ProgressiveJpeg(d / "Data/Textures/rug.jpg"));
-         }, "Data/Textures/rug.jpg: decodes to an empty picture"},
+        {"arithmetic-coded texture", [](const fs::path& d) {
+             WriteBytes(d / "Data/Textures/rug.jpg", ArithmeticJpeg(d / "Data/Textures/rug.jpg"));
+         }, "Data/Textures/rug.jpg: arithmetic-coded JPEG: re-save as baseline or progressive JPEG"},
         {"missing mask picture", [](const fs::path& d) { fs::remove(d / "Data/Textures/eva5mask.jpg"); },
          "Data/Textures/eva5mask.jpg: missing"},
         {"mismatched head frame", [](const fs::path& d) {

@@ -34,9 +34,9 @@ out=$("$tool" image "$dir/x.raw") || fail "raw exit status"
 [ "$out" = '{"kind":"raw","width":256,"height":256,"channels":4}' ] || fail "raw json: $out"
 
 # A JPEG the decoder does not take, and an unknown ending: exit 1, no PPM.
-cjpeg -progressive "$dir/in.ppm" > "$dir/prog.jpg"
-out=$("$tool" image "$dir/prog.jpg" --ppm "$dir/none.ppm"); [ $? -eq 1 ] || fail "progressive exit status"
-[ "$out" = '{"kind":"jpeg","width":0,"height":0,"channels":4}' ] || fail "progressive json: $out"
+cjpeg -arithmetic "$dir/in.ppm" > "$dir/arith.jpg"
+out=$("$tool" image "$dir/arith.jpg" --ppm "$dir/none.ppm"); [ $? -eq 1 ] || fail "arithmetic exit status"
+[ "$out" = '{"kind":"jpeg","width":0,"height":0,"channels":4}' ] || fail "arithmetic json: $out"
 [ ! -e "$dir/none.ppm" ] || fail "no PPM expected"
 cp "$dir/pic.JPG" "$dir/pic.jpeg"
 out=$("$tool" image "$dir/pic.jpeg"); [ $? -eq 1 ] || fail "jpeg ending exit status"

@@ -150,7 +150,8 @@ TEST(JpegDecoderTest, MatchesPlainDecoderOnManyPictures)
 TEST(JpegDecoderTest, SixteenBitQuantisationTables)
 {
     // Quality 5 without forcing baseline gives tables above 255, which libjpeg marks as
-    // an extended-sequential frame: a coding process the decoder does not take.
+    // an extended-sequential frame (SOF1): the same Huffman process, which the decoder
+    // reads like a baseline one.
     EncodeOptions o;
     o.quality = 5;
     o.forceBaseline = false;
@@ -161,14 +162,17 @@ TEST(JpegDecoderTest, SixteenBitQuantisationTables)
     ASSERT_EQ(jpeg[dqt + 4] >> 4, 1) << "expected a 16-bit table";
     const std::size_t sof1 = FindMarker(jpeg, 0xC1);
     ASSERT_NE(sof1, std::string::npos);
-    EXPECT_EQ(Decode(jpeg).width, 0);
+    const Image extended = Decode(jpeg);
+    ASSERT_EQ(extended.width, 40);
+    EXPECT_TRUE(extended.reason.empty()) << extended.reason;
+    EXPECT_LE(MaxDifference(Pixels(extended), OracleDecodeJpeg(jpeg).rgba), kOracleTolerance);
 
-    // The same data in a baseline frame decodes, 16-bit tables and all.
+    // The same data in a baseline frame decodes to the same bytes, 16-bit tables and all.
     jpeg[sof1 + 1] = 0xC0;
     const Image image = Decode(jpeg);
     ASSERT_EQ(image.width, 40);
+    EXPECT_TRUE(Pixels(image) == Pixels(extended));
     EXPECT_TRUE(ReferenceDecodeJpeg(jpeg.data(), jpeg.size(), kMaxImageSide).rgba == Pixels(image));
-    EXPECT_LE(MaxDifference(Pixels(image), OracleDecodeJpeg(jpeg).rgba), kOracleTolerance);
 
     // Factors near 65535 make Q x coefficient exceed 2^24, so the products round: the
     // order of the multiplications shows in the bytes.
@@ -399,16 +403,6 @@ TEST(JpegDecoderTest, HalfWidthChromaConversionMatchesFormula)
     }
 }
 
-TEST(JpegDecoderTest, ProgressiveGivesEmptyPicture)
-{
-    EncodeOptions o;
-    o.progressive = true;
-    const Image image = Decode(EncodeJpeg(MakePhotoLike(16, 16, 1), o));
-    EXPECT_EQ(image.width, 0);
-    EXPECT_EQ(image.height, 0);
-    EXPECT_TRUE(image.pixels.empty());
-}
-
 // Files the decoder does not take: each gives 0 x 0, quickly and without allocating.
 TEST(JpegDecoderTest, UnsupportedLayoutsGiveEmptyPicture)
 {
@@ -436,7 +430,6 @@ TEST(JpegDecoderTest, UnsupportedLayoutsGiveEmptyPicture)
         {"DQT table 4", dqt + 4, {0x04}},
         {"DHT table 4", dht + 4, {0x04}},
         {"DHT with 272 symbols", dht + 5, {0xFF, 0xFF}},
-        {"scan of two components", sos + 4, {0x02}},
         {"scan table 5", sos + 6, {0x55}},
         {"scan before the frame", sof + 1, {0xE1}},
     };

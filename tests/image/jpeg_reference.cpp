@@ -81,8 +81,10 @@ bool ReadMarkers(State& s, int maxSide)
         if (code == 0xD8) continue;
         int left = ReadWord(s) - 2;
         if (s.eof || left < 0) return false;
-        if (code == 0xC0) {
-            ReadByte(s);
+        if (code == 0xC0 || code == 0xC1) {
+            // Extended-sequential frames decode like baseline ones when their samples
+            // have 8 bits; baseline frames never consult the precision.
+            if (ReadByte(s) != 8 && code == 0xC1) return false;
             s.height = ReadWord(s);
             s.width = ReadWord(s);
             s.componentCount = ReadByte(s);
@@ -150,7 +152,7 @@ bool ReadMarkers(State& s, int maxSide)
                 if (s.components[c].dcTable > 3 || s.components[c].acTable > 3) return false;
             return true;
         } else if (code == 0xCC || (code >= 0xD0 && code <= 0xD7) || code == 0xDC || code < 0xC0 ||
-                   code > 0xDD) {
+                   code > 0xDE) {
             for (int i = 0; i < left && !s.eof; ++i) {
                 if (s.pos < s.size) ++s.pos; else s.eof = true;
             }

@@ -71,6 +71,85 @@ std::vector<std::uint8_t> EncodeJpeg(const RgbPicture& picture, const EncodeOpti
     return out;
 }
 
+std::vector<std::uint8_t> TranscodeJpeg(const std::vector<std::uint8_t>& jpeg, const TranscodeOptions& options)
+{
+    jpeg_decompress_struct in;
+    jpeg_error_mgr inError;
+    in.err = jpeg_std_error(&inError);
+    jpeg_create_decompress(&in);
+    jpeg_mem_src(&in, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&in, TRUE);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&in);
+
+    jpeg_compress_struct out;
+    jpeg_error_mgr outError;
+    out.err = jpeg_std_error(&outError);
+    jpeg_create_compress(&out);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&out, &buffer, &size);
+    jpeg_copy_critical_parameters(&in, &out);
+    out.restart_interval = static_cast<unsigned>(options.restartMcus);
+    out.arith_code = options.arithmetic ? TRUE : FALSE;
+    out.optimize_coding = options.arithmetic ? FALSE : TRUE;
+    std::vector<jpeg_scan_info> script;
+    if (options.progressive) {
+        jpeg_simple_progression(&out);
+    } else if (!options.scans.empty()) {
+        for (const ScanScript& scan : options.scans) {
+            jpeg_scan_info info{};
+            info.comps_in_scan = static_cast<int>(scan.components.size());
+            for (std::size_t i = 0; i < scan.components.size(); ++i)
+                info.component_index[i] = scan.components[i];
+            info.Ss = scan.ss;
+            info.Se = scan.se;
+            info.Ah = scan.ah;
+            info.Al = scan.al;
+            script.push_back(info);
+        }
+        out.scan_info = script.data();
+        out.num_scans = static_cast<int>(script.size());
+    }
+    jpeg_write_coefficients(&out, coefficients);
+    jpeg_finish_compress(&out);
+    jpeg_destroy_compress(&out);
+    jpeg_finish_decompress(&in);
+    jpeg_destroy_decompress(&in);
+    std::vector<std::uint8_t> result(buffer, buffer + size);
+    std::free(buffer);
+    return result;
+}
+
+std::vector<std::uint8_t> EncodeFourComponentJpeg(int width, int height, bool ycck)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr error;
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_colorspace(&cinfo, ycck ? JCS_YCCK : JCS_CMYK);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<std::uint8_t>(i * 7 + cinfo.next_scanline * 3);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
 ReferencePicture OracleDecodeJpeg(const std::vector<std::uint8_t>& jpeg)
 {
     jpeg_decompress_struct cinfo;

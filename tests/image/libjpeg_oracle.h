@@ -27,6 +27,24 @@ struct EncodeOptions {
 };
 std::vector<std::uint8_t> EncodeJpeg(const RgbPicture& picture, const EncodeOptions& options);
 
+// One scan of a scan script: component positions, spectral selection, approximation.
+struct ScanScript {
+    std::vector<int> components;
+    int ss, se, ah, al;
+};
+
+// What jpegtran does: the same coefficients written anew, lossless.
+struct TranscodeOptions {
+    bool progressive = false;       // libjpeg's standard progression
+    std::vector<ScanScript> scans;  // or this script (sequential or progressive)
+    int restartMcus = 0;
+    bool arithmetic = false;
+};
+std::vector<std::uint8_t> TranscodeJpeg(const std::vector<std::uint8_t>& jpeg, const TranscodeOptions& options);
+
+// Encodes CMYK (or, with `ycck`, YCCK) with the Adobe marker libjpeg writes for it.
+std::vector<std::uint8_t> EncodeFourComponentJpeg(int width, int height, bool ycck);
+
 // libjpeg-turbo's float IDCT with plain (replicating) upsampling, as RGBA. Grey
 // pictures come out with R = G = B.
 ReferencePicture OracleDecodeJpeg(const std::vector<std::uint8_t>& jpeg);

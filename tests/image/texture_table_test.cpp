@@ -223,9 +223,9 @@ TEST_F(TextureTableTest, TexturesWithoutImage)
 
 TEST_F(TextureTableTest, EmptyJpegGivesEmptyTextureSilently)
 {
-    EncodeOptions progressive;
-    progressive.progressive = true;
-    Write("p.jpg", EncodeJpeg(MakePhotoLike(8, 8, 1), progressive));
+    TranscodeOptions arithmetic;
+    arithmetic.arithmetic = true;  // a coding process the decoder refuses
+    Write("p.jpg", TranscodeJpeg(EncodeJpeg(MakePhotoLike(8, 8, 1), EncodeOptions{}), arithmetic));
     std::int32_t index = -1;
     EXPECT_EQ(Stderr([&] { index = LoadTexture("p.jpg", GL_LINEAR); }), "");
     EXPECT_EQ(SizeOf(index).width, 0);

@@ -234,7 +234,7 @@ struct Checker {
         if (image.kind == ImageKind::None) {
             Problem(path + ": no reader for this file (the name must end in jpg, tga, raw or bmp)");
         } else if (image.width <= 0 || image.height <= 0 || !ImagePixels(image) || ImagePixels(image)->empty()) {
-            Problem(path + ": decodes to an empty picture (baseline JPEG only)");
+            Problem(path + ": " + (image.reason.empty() ? "decodes to an empty picture" : image.reason));
         } else {
             if (!PowerOfTwo(image.width) || !PowerOfTwo(image.height))
                 Problem(path + Format(": %ldx%ld is not a power of two", image.width, image.height));
