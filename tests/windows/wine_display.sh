@@ -52,6 +52,7 @@ size() {
 }
 # wait_size PATTERN: the window's size comes to match (a shell pattern) within 3 s.
 wait_size() {
+    window=$(xdotool search --name '^norvex$' | head -n 1)
     tries=0
     while :; do
         got=$(size)
@@ -83,6 +84,11 @@ wait_size '12[89][0-9]x9[6-9][0-9]'
 xdotool key F11
 wait_size 1920x1080
 log "Alt+Enter and F11 toggle"
+
+# Wine may make a new X window when the style changes: find it again and give it the keys.
+sleep 1
+window=$(xdotool search --sync --name '^norvex$' | head -n 1)
+xdotool windowfocus --sync "$window"
 
 for key in Down Down Return; do
     xdotool keydown "$key"
