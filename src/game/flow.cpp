@@ -2,8 +2,6 @@
 // the shutdown.
 #include "game/flow.h"
 
-#include <GL/gl.h>
-
 #include <iterator>
 #include <tuple>
 
@@ -16,13 +14,14 @@
 #include "model/model.h"
 #include "overlay/overlay_quad.h"
 #include "overlay/text_printer.h"
+#include "render/render.h"
 
 FlowState Flow;
 ModelSlots Models;
 
 namespace {
 
-constexpr int kLinearFilter = GL_LINEAR;  // 9729
+constexpr int kLinearFilter = render::kLinearFilter;
 
 // Every model loading reads, in its order, and the slots they fill. The prefetch reads
 // the same list, so what it parses ahead is what the slots will ask for.
@@ -122,8 +121,8 @@ void RunLoading()
 
 void RunRunningFrame()
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+    render::Clear();
+    render::LoadIdentity();
 
     const std::uint32_t now = ReadClockMs();
     const std::uint32_t elapsed = now - Flow.LastFrameTime;  // unsigned: survives the wrap

@@ -1,8 +1,6 @@
 // play_scene.cpp: draws a game in progress from the rules' state; changes no rule state.
 #include "game/play_scene.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -13,6 +11,7 @@
 #include "model/camera_pose.h"
 #include "model/model.h"
 #include "overlay/text_printer.h"
+#include "render/render.h"
 
 PlaySceneState PlayScene;
 
@@ -164,13 +163,11 @@ void ResetPlayScene()
 
 void SetUpLight(float x, float y, float z)
 {
-    const GLfloat position[4] = {x, y, z, 1.0f};
-    const GLfloat grey[4] = {0.8f, 0.8f, 0.8f, 0.8f};
-    glLightfv(GL_LIGHT1, GL_POSITION, position);
-    glLightfv(GL_LIGHT1, GL_AMBIENT, grey);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, grey);
-    glEnable(GL_LIGHT1);
-    glEnable(GL_LIGHTING);
+    const float position[4] = {x, y, z, 1.0f};
+    const float grey[4] = {0.8f, 0.8f, 0.8f, 0.8f};
+    render::Light1(position, grey, grey);
+    render::Enable(render::Cap::Light1);
+    render::Enable(render::Cap::Lighting);
 }
 
 void SceneLightStep()
@@ -183,14 +180,9 @@ void SceneLightStep()
 
 void SceneFogStep()
 {
-    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glFogfv(GL_FOG_COLOR, white);
-    glFogf(GL_FOG_DENSITY, 0.001f);
-    glHint(GL_FOG_HINT, GL_NICEST);
-    glFogi(GL_FOG_MODE, GL_EXP);
-    glFogf(GL_FOG_START, 100.0f);
-    glFogf(GL_FOG_END, 200.0f);
-    glEnable(GL_FOG);
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    render::FogExp(white, 0.001f, 100.0f, 200.0f);
+    render::Enable(render::Cap::Fog);
 }
 
 void SceneCameraStep()
@@ -304,8 +296,8 @@ bool DrawSceneBetweenSteps(float alpha)
         BlendSceneFrames(frames.previous, frames.latest, alpha, frames.blended);
         frame = &frames.blended;
     }
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+    render::Clear();
+    render::LoadIdentity();
     DrawSceneFrame(*frame);
     return true;
 }

@@ -1,13 +1,12 @@
 // texture_table.cpp: loading textures, the texture table and the texture name registry.
 #include "image/texture_table.h"
 
-#include <GL/gl.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "image/image.h"
 #include "image/image_readers.h"
+#include "render/render.h"
 
 TextureTableState TextureTable;
 TextureNameRegistryState TextureNameRegistry;
@@ -63,9 +62,9 @@ void Report(TextureRead outcome, const char* fileName)
     }
 }
 
-GLenum UploadFormat(const Image& image)
+render::PixelFormat UploadFormat(const Image& image)
 {
-    return ImageChannels(image) == 4 ? GL_RGBA : GL_RGB;
+    return ImageChannels(image) == 4 ? render::PixelFormat::Rgba : render::PixelFormat::Rgb;
 }
 
 void Upload(const Image& image)
@@ -73,14 +72,7 @@ void Upload(const Image& image)
     const PixelBytes* pixels = ImagePixels(image);
     if (!pixels)
         return;
-    // Rows are packed; with the default 4-byte alignment GL would read past the end of
-    // 3-byte rows whose width is not a multiple of 4.
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, UploadFormat(image),
-                 GL_UNSIGNED_BYTE, pixels->empty() ? nullptr : pixels->data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    render::UploadTexture(image.width, image.height, UploadFormat(image), pixels->empty() ? nullptr : pixels->data());
 }
 
 bool TableFull(const char* fileName)
@@ -95,12 +87,10 @@ bool TableFull(const char* fileName)
 std::int32_t CreateTexture(Image& image, int filter)
 {
     const std::int32_t index = TextureTable.count;
-    glGenTextures(1, &TextureTable.glNames[static_cast<std::size_t>(index)]);
-    glBindTexture(GL_TEXTURE_2D, TextureTable.glNames[static_cast<std::size_t>(index)]);
+    TextureTable.glNames[static_cast<std::size_t>(index)] = render::CreateTexture();
     ++TextureTable.count;
     Upload(image);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    render::TextureFilter(filter);
     ReleaseImage(image);
     return index;
 }
@@ -168,7 +158,7 @@ void LoadRegisteredTextures()
     // Loading reads the pictures ahead on a thread of its own (see the image source), so
     // the sweep itself is only uploads; without that it reads each file in turn.
     for (std::int32_t i = 0; i < TextureNameRegistry.count; ++i)
-        LoadTexture(TextureNameRegistry.names[static_cast<std::size_t>(i)].data(), GL_LINEAR);
+        LoadTexture(TextureNameRegistry.names[static_cast<std::size_t>(i)].data(), render::kLinearFilter);
 }
 
 void ResetTextureState()

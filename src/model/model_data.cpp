@@ -6,10 +6,11 @@
 #include "image/texture_table.h"
 #include "model/model.h"
 #include "model/tds_reader.h"
+#include "render/render.h"
 
 namespace {
 
-constexpr int kLinearFilter = 9729;  // GL_LINEAR
+constexpr int kLinearFilter = render::kLinearFilter;
 
 // Models whose "MSK" objects wait for LoadPendingMaskTextures, in load order.
 struct ModelLoadingState {

@@ -1,9 +1,8 @@
 // text_printer.cpp: the bitmap font's glyph cells and the additive text drawer.
 #include "overlay/text_printer.h"
 
-#include <GL/gl.h>
-
 #include "image/texture_table.h"
+#include "render/render.h"
 
 TextPrinter Printer;
 
@@ -53,29 +52,25 @@ bool FindGlyphCell(char c, GlyphCell& cell)
 
 void BeginOverlay()
 {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -kOverlayDistance);
+    render::LoadIdentity();
+    render::Translate(0.0f, 0.0f, -kOverlayDistance);
     // Model drawing leaves sphere-map coordinate generation on after an environment-mapped
     // object; flat overlays take their texture coordinates from their corners.
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
+    render::Disable(render::Cap::SphereMap);
 }
 
 void BindTableTexture(std::int32_t index)
 {
-    GLuint name = 0;
+    std::uint32_t name = 0;
     if (index >= 0 && index < kTextureSlots)
         name = TextureTable.glNames[static_cast<std::size_t>(index)];
-    glBindTexture(GL_TEXTURE_2D, name);
+    render::BindTexture(name);
 }
 
 void UseOwnTexCoords()
 {
-    if (glIsEnabled(GL_TEXTURE_GEN_S))
-        glDisable(GL_TEXTURE_GEN_S);
-    if (glIsEnabled(GL_TEXTURE_GEN_T))
-        glDisable(GL_TEXTURE_GEN_T);
+    if (render::IsEnabled(render::Cap::SphereMap))
+        render::Disable(render::Cap::SphereMap);
 }
 
 void TextPrinter::SetColour(float r, float g, float b, float a)
@@ -88,7 +83,7 @@ void TextPrinter::SetColour(float r, float g, float b, float a)
 
 void TextPrinter::LoadFont(const char* fileName)
 {
-    fontTexture = LoadTexture(fileName, GL_LINEAR);
+    fontTexture = LoadTexture(fileName, render::kLinearFilter);
 }
 
 void TextPrinter::Print(float x, float y, const char* text, float size, float spacing)
@@ -96,17 +91,17 @@ void TextPrinter::Print(float x, float y, const char* text, float size, float sp
     BeginOverlay();
 
     // Additive: overlapping glyphs of a tightly spaced word add up instead of covering.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
+    render::Enable(render::Cap::Blend);
+    render::BlendAdditive();
+    render::Enable(render::Cap::Texture2D);
+    render::Disable(render::Cap::DepthTest);
+    render::Disable(render::Cap::Lighting);
     // After a game the head's environment map has left coordinate generation on; the
     // glyphs would show scraps of the font instead of their cells.
     UseOwnTexCoords();
 
     BindTableTexture(fontTexture);
-    glColor4f(colour[0], colour[1], colour[2], colour[3]);
+    render::Color(colour[0], colour[1], colour[2], colour[3]);
 
     if (text == nullptr)
         return;
@@ -116,15 +111,9 @@ void TextPrinter::Print(float x, float y, const char* text, float size, float sp
         if (!FindGlyphCell(text[i], cell))
             continue;
         const float x0 = x + static_cast<float>(i) * spacing * w;
-        glBegin(GL_QUADS);
-        glTexCoord2f(cell.u0, cell.vBottom);
-        glVertex3f(x0, y, 0.0f);
-        glTexCoord2f(cell.u1, cell.vBottom);
-        glVertex3f(x0 + w, y, 0.0f);
-        glTexCoord2f(cell.u1, cell.vTop);
-        glVertex3f(x0 + w, y + w, 0.0f);
-        glTexCoord2f(cell.u0, cell.vTop);
-        glVertex3f(x0, y + w, 0.0f);
-        glEnd();
+        const float corners[12] = {x0, y, 0.0f, x0 + w, y, 0.0f, x0 + w, y + w, 0.0f, x0, y + w, 0.0f};
+        const float texCoords[8] = {cell.u0, cell.vBottom, cell.u1, cell.vBottom,
+                                    cell.u1, cell.vTop,    cell.u0, cell.vTop};
+        render::DrawQuad(corners, texCoords);
     }
 }

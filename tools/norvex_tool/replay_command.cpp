@@ -28,6 +28,7 @@ struct ReplayOptions {
     // Smooth play: steps leave the play picture to the one drawn after them, this far
     // (0..1) from the step before to the step; negative: classic play.
     float between = -1.0f;
+    bool gles2 = false;
 };
 
 bool ParseNumber(const std::string& text, unsigned long long max, unsigned long long& value)
@@ -44,7 +45,13 @@ bool ParseOptions(const std::vector<std::string>& args, ReplayOptions& options, 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == "--frame-ms" || arg == "--trace" || arg == "--shot" || arg == "--between") {
+        if (arg == "--renderer") {
+            if (!hasValue || (args[i + 1] != "gl11" && args[i + 1] != "gles2")) {
+                error = "--renderer takes gl11 or gles2";
+                return false;
+            }
+            options.gles2 = args[++i] == "gles2";
+        } else if (arg == "--frame-ms" || arg == "--trace" || arg == "--shot" || arg == "--between") {
             if (!hasValue) {
                 error = arg + " needs a value";
                 return false;
@@ -159,10 +166,15 @@ int RunReplay(const std::vector<std::string>& args)
     };
 
     HeadlessReset();
+    HeadlessUseGles2(options.gles2);
     const bool smooth = options.between >= 0.0f;
     SetSmoothPlay(smooth);
     long long frame = 0;
     RunFrame();  // loading
+    if (options.gles2 && !HeadlessGles2Ready()) {
+        std::fprintf(stderr, "norvex-tool replay: no GLES 2 renderer here\n");
+        return 1;
+    }
     HeadlessSwap();
     afterFrame(frame);
     for (const ReplayStep& step : steps) {
@@ -194,6 +206,9 @@ int RunReplay(const std::vector<std::string>& args)
     return status;
 }
 
-NorvexCommand replayCommand("replay", "SCRIPT [--frame-ms MS] [--trace FILE] [--shot N:FILE.png ...] [--between FRACTION]", RunReplay);
+NorvexCommand replayCommand("replay",
+                            "SCRIPT [--frame-ms MS] [--trace FILE] [--shot N:FILE.png ...] [--between FRACTION] "
+                            "[--renderer gl11|gles2]",
+                            RunReplay);
 
 }  // namespace

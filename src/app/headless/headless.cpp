@@ -3,9 +3,9 @@
 
 #include "app/platform.h"
 #include "app/sdl_common/shell_events.h"
+#include "render/render.h"
 
 #include <SDL.h>
-#include <GL/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +19,8 @@ struct HeadlessState {
     std::vector<std::string> notes;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    bool gles2 = false;        // asked for the next window
+    bool gles2Window = false;  // the open window draws through GLES 2
 };
 HeadlessState Headless;
 
@@ -51,6 +53,15 @@ void CreateGameWindow(const char*, int width, int height)
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
+        if (Headless.gles2) {
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        } else {
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        }
         Headless.window = SDL_CreateWindow("norvex", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!Headless.window) {
             std::fprintf(stderr, "norvex: no offscreen window (%s)\n", SDL_GetError());
@@ -63,8 +74,17 @@ void CreateGameWindow(const char*, int width, int height)
             Headless.window = nullptr;
             return;
         }
+        Headless.gles2Window = Headless.gles2;
     }
     SDL_GL_MakeCurrent(Headless.window, Headless.context);
+    if (Headless.gles2Window && render::CurrentApi() != render::Api::Gles2 &&
+        !render::UseGles2(SDL_GL_GetProcAddress)) {
+        std::fprintf(stderr, "norvex: the GLES 2 renderer cannot start (%s)\n", render::Gles2Failure());
+        DestroyGameWindow();
+        return;
+    }
+    if (!Headless.gles2Window && render::CurrentApi() != render::Api::Classic)
+        render::UseClassic();
     InitGLState();
 }
 
@@ -77,6 +97,18 @@ void DestroyGameWindow()
     SDL_DestroyWindow(Headless.window);
     Headless.window = nullptr;
     Headless.context = nullptr;
+    Headless.gles2Window = false;
+    render::UseClassic();
+}
+
+void HeadlessUseGles2(bool gles2)
+{
+    Headless.gles2 = gles2;
+}
+
+bool HeadlessGles2Ready()
+{
+    return Headless.window && Headless.gles2Window && render::CurrentApi() == render::Api::Gles2;
 }
 
 std::uint32_t ReadClockMs()
@@ -118,7 +150,7 @@ void HeadlessSetKey(int virtualKey, bool down)
 void HeadlessSwap()
 {
     if (Headless.window)
-        glFinish();
+        render::Finish();
     ++Headless.swapCount;
 }
 
@@ -133,9 +165,8 @@ std::vector<std::uint8_t> HeadlessReadPixels()
         return {};
     constexpr std::size_t rowBytes = HeadlessWidth * 3;
     std::vector<std::uint8_t> bottomUp(rowBytes * HeadlessHeight);
-    glFinish();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, HeadlessWidth, HeadlessHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    render::Finish();
+    render::ReadPixels(0, 0, HeadlessWidth, HeadlessHeight, bottomUp.data());
     std::vector<std::uint8_t> topDown(bottomUp.size());
     for (int row = 0; row < HeadlessHeight; ++row)
         std::memcpy(topDown.data() + rowBytes * static_cast<std::size_t>(row),

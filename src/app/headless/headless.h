@@ -27,6 +27,15 @@ int HeadlessSwapCount();
 // Empty when no window is open.
 std::vector<std::uint8_t> HeadlessReadPixels();
 
+// Which drawing the next window gets: a GL 1.1 context drawn with the classic calls (the
+// default), or a GLES 2 context drawn by the shader renderer. A window already open
+// keeps its context. When the GLES 2 renderer cannot start, the window is closed again
+// (so nothing is drawn through a context that cannot take the calls) and the reason is
+// printed.
+void HeadlessUseGles2(bool gles2);
+// True while a window is open and drawn through the GLES 2 renderer.
+bool HeadlessGles2Ready();
+
 // True between CreateGameWindow and DestroyGameWindow.
 bool HeadlessWindowOpen();
 
