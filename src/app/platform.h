@@ -35,7 +35,7 @@
 //     to DeliverShellEvent, plus the table of its own key codes;
 //   - clock: PortClockMicroseconds (through MicrosecondsFromCounter) and a wait hook;
 //   - audio: the Music calls below (silent ones are allowed);
-//   - services: ShowNote, LoadBmpFile, and a LogLine sink where stderr is no use;
+//   - services: ShowNote and a LogLine sink where stderr is no use;
 //   - entry point: EnterDataDirectory, then RunShellLoop with the hooks and RunFrame.
 // src/app/headless/headless.h shows each of them in its simplest form.
 #pragma once
@@ -120,16 +120,6 @@ void ShowNote(const char* text, const char* caption);
 #endif
 void LogLine(const char* format, ...) NORVEX_PRINTF_FORMAT(1, 2);
 
-// A BMP file decoded to 3-byte RGB rows without padding, in the file's row order (for
-// the usual positive height the bottom row of the picture comes first). False, and no
-// pixels, when the file cannot be opened or read.
-struct PlatformBitmap {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;  // width * height * 3 bytes
-};
-bool LoadBmpFile(const char* path, PlatformBitmap& out);
-
 // ---- Files ----
 // The few file services whose operating-system calls differ between ports; the game
 // otherwise reads its files with the standard library. Paths may use '/' everywhere;
@@ -148,6 +138,11 @@ std::FILE* OpenRegularFile(const std::string& path);
 
 // True when the game may create files in the directory `path` (false for a missing one).
 bool IsWritableDirectory(const std::string& path);
+
+// The names of the entries directly inside `directory` ("." and ".." left out), in no
+// particular order; empty when it cannot be listed. Texture loading looks names up in it
+// without regard to case, as models made on Windows expect.
+std::vector<std::string> ListDirectory(const std::string& directory);
 
 // The player's own folder for the game's files, created if missing:
 // $XDG_DATA_HOME/norvex, or ~/.local/share/norvex when XDG_DATA_HOME is unset or not

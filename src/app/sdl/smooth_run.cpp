@@ -42,6 +42,7 @@ SmoothLoopHooks SdlSmoothHooks(std::function<void()> afterSwap)
     };
     hooks.quitRequested = [] { return Shell.QuitRequested; };
     hooks.frame = RunFrame;
+    hooks.afterStep = ReleaseKeysSeenByFrame;
     hooks.drawBetween = DrawBetweenSteps;
     hooks.playing = PlayStepLast;
     hooks.restartFrameClock = RestartFrameClock;

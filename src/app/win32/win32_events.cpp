@@ -13,6 +13,11 @@ static_assert(WindowMessage::Size == WM_SIZE && WindowMessage::SetFocus == WM_SE
 // loop's thread, so the core needs no lock.
 LRESULT CALLBACK GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The display's keys (Alt+Enter, F11) never reach the game; its size and focus
+    // bookkeeping lets the message go on to the core.
+    LRESULT result = 0;
+    if (HandleDisplayMessage(window, message, wParam, lParam, result))
+        return result;
     if (message == WM_DESTROY)
         PostQuitMessage(0);
     else

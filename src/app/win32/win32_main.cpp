@@ -1,11 +1,17 @@
-// win32_main.cpp: WinMain: the shell core's loop around RunFrame on Windows.
+// win32_main.cpp: WinMain: the shell core's loop around RunFrame on Windows, or the
+// smooth loop outside --classic.
+#include "app/display_settings.h"
 #include "app/platform.h"
 #include "app/shell_core.h"
+#include "app/smooth_loop.h"
+#include "app/smooth_pacing.h"
 #include "app/win32/win32_shell.h"
 #include "game/flow.h"
 
 #include <mmsystem.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -24,10 +30,45 @@ std::string ExecutableDirectory()
     return directory;
 }
 
+// Smooth play: the shared smooth loop on the window's messages, through the shell core.
+int RunSmooth()
+{
+    ReadySignal ready(GetCurrentProcessId());
+    SmoothLoopHooks hooks;
+    hooks.pumpEvent = Win32PumpEvent;
+    hooks.quitRequested = [] { return Shell.QuitRequested; };
+    hooks.frame = RunFrame;
+    hooks.afterStep = ReleaseKeysSeenByFrame;
+    hooks.drawBetween = DrawBetweenSteps;
+    hooks.playing = PlayStepLast;
+    hooks.restartFrameClock = RestartFrameClock;
+    hooks.windowAway = [] { return Win32Shell.away; };
+    hooks.swapBuffers = [&ready] {
+        Win32SwapBuffers();
+        ready.AfterSwap();
+    };
+    hooks.clockMicroseconds = PortClockMicroseconds;
+    hooks.waitMicroseconds = Win32Wait;
+    hooks.pictureGapUs = [] {
+        std::uint64_t perSecond = kMaxPicturesPerSecond;
+        if (Win32Shell.vsync && Win32Shell.refreshRate > 0)
+            perSecond = std::max<std::uint64_t>(perSecond, static_cast<std::uint64_t>(Win32Shell.refreshRate) * 5 / 4);
+        return 1000000 / perSecond;
+    };
+    SetSmoothPlay(true);
+    return RunSmoothLoop(hooks);  // a Quit's exit code, as the core's loop returns it
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    std::string error;
+    if (!ParseDisplayOptions(__argc, __argv, Display, error)) {
+        const std::string text = error + "\n\nOptions:\n" + DisplayOptionsHelp();
+        MessageBoxA(nullptr, text.c_str(), "norvex", MB_OK | MB_ICONERROR);
+        return 2;
+    }
     // Started from elsewhere (a command prompt, a shortcut with another working folder),
     // the game moves into its own folder when the data is there rather than running empty.
     EnterDataDirectory(ExecutableDirectory(), nullptr);
@@ -38,14 +79,19 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     // Gives the thread its message queue before any window exists.
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
 
-    ShellLoopHooks hooks;
-    hooks.pumpEvent = Win32PumpEvent;
-    hooks.frame = RunFrame;
-    hooks.swapBuffers = Win32SwapBuffers;
-    hooks.clockMicroseconds = PortClockMicroseconds;
-    hooks.waitMicroseconds = Win32Wait;
-    hooks.processId = GetCurrentProcessId();
-    const int status = RunShellLoop(hooks);
+    int status = 0;
+    if (!Display.classic) {
+        status = RunSmooth();
+    } else {
+        ShellLoopHooks hooks;
+        hooks.pumpEvent = Win32PumpEvent;
+        hooks.frame = RunFrame;
+        hooks.swapBuffers = Win32SwapBuffers;
+        hooks.clockMicroseconds = PortClockMicroseconds;
+        hooks.waitMicroseconds = Win32Wait;
+        hooks.processId = GetCurrentProcessId();
+        status = RunShellLoop(hooks);
+    }
 
     timeEndPeriod(1);
     return status;

@@ -1,4 +1,6 @@
 // win32_window.cpp: the full-screen window, its OpenGL context and the buffer swap.
+#include "app/display_settings.h"
+#include "app/picture_target.h"
 #include "app/platform.h"
 #include "app/win32/win32_shell.h"
 
@@ -67,12 +69,15 @@ void CreateGameWindow(const char* title, int width, int height)
 
     Win32Shell.title = title ? title : "Untitled";
 
-    DEVMODEA mode = DisplayModeRequest();
-    ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
-
-    Win32Shell.window = CreateWindowExA(WS_EX_APPWINDOW, WindowClassName, Win32Shell.title,
-                                        WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, width,
-                                        height, nullptr, nullptr, Win32Shell.instance, nullptr);
+    if (Display.classic) {
+        DEVMODEA mode = DisplayModeRequest();
+        ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
+        Win32Shell.window = CreateWindowExA(WS_EX_APPWINDOW, WindowClassName, Win32Shell.title,
+                                            WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, width,
+                                            height, nullptr, nullptr, Win32Shell.instance, nullptr);
+    } else {
+        Win32Shell.window = CreateDisplayWindow(WindowClassName, Win32Shell.title);
+    }
     Win32Shell.deviceContext = GetDC(Win32Shell.window);
 
     const PIXELFORMATDESCRIPTOR request = PixelFormatRequest();
@@ -85,14 +90,19 @@ void CreateGameWindow(const char* title, int width, int height)
     ShowWindow(Win32Shell.window, SW_SHOW);
     SetForegroundWindow(Win32Shell.window);
     SetFocus(Win32Shell.window);
-    ShowCursor(FALSE);
+    if (Display.classic)
+        ShowCursor(FALSE);
 
     InitGLState();
+    if (!Display.classic)
+        StartDisplayPicture();
 }
 
 void DestroyGameWindow()
 {
-    ChangeDisplaySettingsA(nullptr, 0);
+    if (Display.classic)
+        ChangeDisplaySettingsA(nullptr, 0);
+    StopPictureTarget();
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(Win32Shell.renderingContext);
     ReleaseDC(Win32Shell.window, Win32Shell.deviceContext);
@@ -106,6 +116,8 @@ void DestroyGameWindow()
 void Win32SwapBuffers()
 {
     // After the shutdown the loop's one remaining swap finds no device context.
-    if (Win32Shell.deviceContext)
-        SwapBuffers(Win32Shell.deviceContext);
+    if (!Win32Shell.deviceContext)
+        return;
+    FinishPicture();  // the picture into its letterbox first (nothing in --classic)
+    SwapBuffers(Win32Shell.deviceContext);
 }
