@@ -26,21 +26,24 @@ try {
   // game reaches it.
   await page.evaluate(`FS.writeFile('/play/data/unit.3ds', ${JSON.stringify(
     ['ant', 'bee', 'cat', 'dog', 'eel', 'fox', 'gnu', 'hen', 'ibis', 'jay'].map((n) => `${n}\n1\n`).join(''))})`);
+  // Keys are held until the game has seen them: SwiftShader on a busy machine draws a
+  // few frames a second, and a key pressed and let go between two frames is not seen.
+  const screen = `Module.ccall('NorvexScreen', 'number', [], [])`;
+  const holdUntil = async (code, key, condition) => {
+    await page.key(code, key, true);
+    await page.waitFor(condition, 20000).finally(() => page.key(code, key, false));
+  };
   const name = 'webtest';
-  await page.tap(13, 'Enter');  // start game
-  await sleep(1000);
+  await holdUntil(13, 'Enter', `${screen} === 0`);  // start game
   await page.key(39, 'ArrowRight', true);  // steer
   await sleep(800);
   await page.key(39, 'ArrowRight', false);
   writeFileSync(`${shots}/web-play.png`, await page.screenshot());
-  await page.tap(27, 'Escape');  // give up: the table asks for a name
-  await sleep(800);
+  await holdUntil(27, 'Escape', `${screen} === 1`);  // give up: the table asks for a name
+  await sleep(500);
   writeFileSync(`${shots}/web-name.png`, await page.screenshot());
   for (const c of name.toUpperCase()) await page.tap(c.charCodeAt(0), c.toLowerCase());
-  await page.tap(13, 'Enter');
-  await page.waitFor(`${table}.includes('${name}')`, 20000).catch(async () => {
-    throw new Error(`the table does not show ${name}: ${JSON.stringify(await page.evaluate(table))}`);
-  });
+  await holdUntil(13, 'Enter', `${table}.includes('${name}')`);
   for (let i = 0; i < 100 && !saved(page.console); ++i) await sleep(100);
   if (!saved(page.console)) fail('the table was not saved to IndexedDB');
   writeFileSync(`${shots}/web-table.png`, await page.screenshot());

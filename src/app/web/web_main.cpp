@@ -110,6 +110,12 @@ void Iteration()
 
 }  // namespace
 
+// The screen shown (0 play, 1 highscores, 2 menu), for the browser test to wait on.
+extern "C" EMSCRIPTEN_KEEPALIVE int NorvexScreen()
+{
+    return static_cast<int>(Flow.Screen);
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void NorvexStorageReady()
 {
     // A first visit has no table yet: start from the shipped one (kept apart from the
