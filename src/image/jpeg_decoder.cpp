@@ -587,15 +587,29 @@ void SetUpFrame(const JpegDecoderState& s, FrameLayout& frame)
 void StoreCoefficientBlock(const std::int16_t* coefficients, const ComponentPlane& plane,
                            const JpegKernels& kernels, std::uint8_t* out)
 {
+    // Which coefficients are non-zero, one bit each: most blocks hold a handful.
+    std::uint64_t nonZero = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < 64; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + i + 8));
+        const __m128i isZero = _mm_packs_epi16(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(b, zero));
+        nonZero |= static_cast<std::uint64_t>(~_mm_movemask_epi8(isZero) & 0xFFFF) << i;
+    }
+#else
+    for (int z = 0; z < 64; ++z)
+        nonZero |= static_cast<std::uint64_t>(coefficients[z] != 0) << z;
+#endif
+    const std::uint64_t acNonZero = nonZero & ~std::uint64_t{1};
+    const int anyAc = acNonZero != 0;
     alignas(32) float block[64];
-    ZeroBlock(block);
-    int anyAc = 0;
-    for (int z = 1; z < 64; ++z) {
-        const int value = coefficients[z];
-        if (value != 0) {
+    if (anyAc) {
+        ZeroBlock(block);
+        for (std::uint64_t rest = acNonZero; rest != 0; rest &= rest - 1) {
+            const int z = __builtin_ctzll(rest);
             const ComponentPlane::Factor& f = plane.factors[z];
-            block[f.natural] = DequantiseCoefficient(f.quant, value, f.rowScale, f.columnScale);
-            anyAc = 1;
+            block[f.natural] = DequantiseCoefficient(f.quant, coefficients[z], f.rowScale, f.columnScale);
         }
     }
     const float dcValue = plane.quant[0] * static_cast<float>(coefficients[0]);

@@ -260,8 +260,22 @@ inline void ZeroBlock(float* block)
 {
 #if defined(__SSE2__)
     const __m128 zero = _mm_setzero_ps();
-    for (int i = 0; i < 64; i += 4)
-        _mm_store_ps(block + i, zero);
+    _mm_store_ps(block + 0, zero);
+    _mm_store_ps(block + 4, zero);
+    _mm_store_ps(block + 8, zero);
+    _mm_store_ps(block + 12, zero);
+    _mm_store_ps(block + 16, zero);
+    _mm_store_ps(block + 20, zero);
+    _mm_store_ps(block + 24, zero);
+    _mm_store_ps(block + 28, zero);
+    _mm_store_ps(block + 32, zero);
+    _mm_store_ps(block + 36, zero);
+    _mm_store_ps(block + 40, zero);
+    _mm_store_ps(block + 44, zero);
+    _mm_store_ps(block + 48, zero);
+    _mm_store_ps(block + 52, zero);
+    _mm_store_ps(block + 56, zero);
+    _mm_store_ps(block + 60, zero);
 #else
     std::memset(block, 0, 64 * sizeof(float));
 #endif

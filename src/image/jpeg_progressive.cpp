@@ -14,7 +14,13 @@ namespace {
 // reader afterwards.
 class ScanBits {
 public:
-    ScanBits(const std::uint8_t* data, const std::uint8_t* end) : next_(data), end_(end) {}
+    // Starts reading a scan's data.
+    void Start(const std::uint8_t* data, const std::uint8_t* end)
+    {
+        *this = ScanBits();
+        next_ = data;
+        end_ = end;
+    }
 
     std::uint32_t Peek(int n) const { return static_cast<std::uint32_t>(bits_ >> (64 - n)); }
     void Drop(int n)
@@ -116,8 +122,8 @@ private:
         }
     }
 
-    const std::uint8_t* next_;
-    const std::uint8_t* end_;
+    const std::uint8_t* next_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
     std::uint64_t bits_ = 0;
     int count_ = 0;
     bool stopped_ = false;
@@ -161,7 +167,7 @@ private:
     FrameLayout frame_;
     CoefficientGrid grids_[3];
     ScanKind kind_ = ScanKind::Sequential;
-    std::unique_ptr<ScanBits> bits_;
+    ScanBits bits_;
     std::int32_t predictors_[3] = {};
     int eobRun_ = 0;
 };
@@ -244,7 +250,7 @@ bool BufferedFrame::PrepareGrids(std::size_t bytesLeft)
 
 void BufferedFrame::Restart()
 {
-    bits_->Restart();
+    bits_.Restart();
     for (std::int32_t& p : predictors_)
         p = 0;
     eobRun_ = 0;
@@ -254,7 +260,7 @@ inline std::int16_t ToCoefficient(std::int32_t value) { return static_cast<std::
 
 void BufferedFrame::DecodeBlock(int component, std::int16_t* block)
 {
-    ScanBits& bits = *bits_;
+    ScanBits& bits = bits_;
     const JpegComponent& comp = s_.components[component];
     const int al = s_.approxLow;
     switch (kind_) {
@@ -296,6 +302,18 @@ void BufferedFrame::DecodeBlock(int component, std::int16_t* block)
         const HuffmanTable& ac = s_.acTables[comp.acTable];
         for (int k = s_.scanStart; k <= s_.scanEnd;) {
             bits.Need32();
+            // A code and the value bits it announces, looked up at once when they fit
+            // (the table's entries without a value are the end-of-band and zero-run codes).
+            const std::int32_t entry = ac.fastAc[bits.Peek(kLookupBits)];
+            if ((entry >> 16) != 0) {
+                bits.Drop(entry & 0xFF);
+                k += (entry >> 8) & 0xFF;
+                if (k > s_.scanEnd)
+                    return;
+                block[k] = ToCoefficient((entry >> 16) * (1 << al));
+                ++k;
+                continue;
+            }
             const int rs = DecodeHuffman(bits, ac);
             const int run = (rs >> 4) & 15, n = rs & 15;
             if (n == 0) {
@@ -369,7 +387,7 @@ bool BufferedFrame::DecodeScan(ByteSource& in)
 {
     if (!CheckScan() || !PrepareGrids(static_cast<std::size_t>(in.End() - in.Position())))
         return false;
-    bits_ = std::make_unique<ScanBits>(in.Position(), in.End());
+    bits_.Start(in.Position(), in.End());
     for (std::int32_t& p : predictors_)
         p = 0;
     eobRun_ = 0;
@@ -407,9 +425,9 @@ bool BufferedFrame::DecodeScan(ByteSource& in)
     }
     // Restart markers have no length: one left after the last interval is stepped over
     // rather than read as a segment.
-    const std::uint8_t* marker = bits_->NextMarker(bits_->Position());
+    const std::uint8_t* marker = bits_.NextMarker(bits_.Position());
     while (in.End() - marker >= 2 && marker[1] >= 0xD0 && marker[1] <= 0xD7)
-        marker = bits_->NextMarker(marker + 2);
+        marker = bits_.NextMarker(marker + 2);
     in.MoveTo(marker);
     return true;
 }

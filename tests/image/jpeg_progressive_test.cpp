@@ -197,6 +197,23 @@ TEST(JpegProgressiveTest, ImpossibleScansGiveNoPicture)
     EXPECT_EQ(Decode(twoComponents).width, 0);
 }
 
+// A progressive header declaring the largest picture over a few hundred bytes of scans:
+// the coefficient buffers (over a gigabyte) are never made, as no first scan that short
+// can cover that many blocks; the file is refused as broken rather than found cut short
+// after decoding millions of blocks from nothing.
+TEST(JpegProgressiveTest, ShortFileCannotClaimLargestBuffers)
+{
+    Bytes jpeg = TranscodeJpeg(EncodeJpeg(MakePhotoLike(16, 16, 4), EncodeOptions{}), {true, {}});
+    const std::size_t sof = FindMarker(jpeg, 0xC2);
+    ASSERT_NE(sof, std::string::npos);
+    const Bytes largest = {0x40, 0x00, 0x40, 0x00};  // 16384 x 16384
+    std::copy(largest.begin(), largest.end(), jpeg.begin() + static_cast<long>(sof + 5));
+    const Image image = Decode(jpeg);
+    EXPECT_EQ(image.width, 0);
+    EXPECT_EQ(image.reason,
+              "broken JPEG (its headers or scans make no picture): re-save as baseline or progressive JPEG");
+}
+
 // Between scans: a restart marker left after a scan's last interval and fill bytes
 // before the next marker are stepped over.
 TEST(JpegProgressiveTest, MarkersBetweenScans)
