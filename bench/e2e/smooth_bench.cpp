@@ -62,17 +62,17 @@ struct Driver {
     void Frame()
     {
         ++steps;
-        if (Flow.AppPhase == Running && Flow.Screen == MainMenu)
+        if (Flow.AppPhase == AppPhase::Running && Flow.Screen == Screen::MainMenu)
             Shell.KeyTable[KeyEnter] = 1;
         if (steer && playing)
             Shell.KeyTable[KeyLeft] = steps % 5 < 2 ? 1 : 0;
         RunFrame();
         Shell.KeyTable[KeyEnter] = 0;
-        if (Flow.Screen == Highscores) {
+        if (Flow.Screen == Screen::Highscores) {
             StartNewGame();
             Play.SnakeLength = kSegmentModelCount;
         }
-        if (Flow.Screen == Playing && !playing) {
+        if (Flow.Screen == Screen::Playing && !playing) {
             playing = true;
             Play.SnakeLength = kSegmentModelCount;
         }
@@ -186,7 +186,7 @@ int Measure(const std::string& what, const std::string& mode)
     if (latency)
         presser = std::thread([&probe] { probe.Run(); });
     const auto afterSwap = [&] {
-        const bool playing = Flow.Screen == Playing;
+        const bool playing = Flow.Screen == Screen::Playing;
         if (latency)
             probe.AfterSwap(playing);
         else

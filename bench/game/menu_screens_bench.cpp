@@ -14,6 +14,7 @@
 #include "app/headless/headless.h"
 #include "app/platform.h"
 #include "game/flow.h"
+#include "game/game_reset.h"
 #include "game/highscore_file.h"
 #include "game/highscore_screen.h"
 #include "game/main_menu.h"
@@ -75,8 +76,8 @@ void BM_ScreenFrame(benchmark::State& state)
         return;
     }
     TableDirectory dir(0);
+    ResetAllState();
     Flow.FrameStep = 1.0f;
-    Highscore = HighscoreState{};
     Highscore.TableShown = true;
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

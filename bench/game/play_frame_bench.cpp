@@ -14,6 +14,7 @@
 #include "app/headless/headless.h"
 #include "app/platform.h"
 #include "game/flow.h"
+#include "game/game_reset.h"
 #include "game/snake_rules.h"
 #include "tds_writer.h"
 
@@ -122,6 +123,7 @@ bool LoadGame(const char*& label)
             return false;
         }
         HeadlessReset();
+        ResetAllState();
         RunFrame();  // loading, in the fixture directory
         return HeadlessWindowOpen();
     }();
@@ -132,7 +134,7 @@ bool LoadGame(const char*& label)
 // A game in progress with 99 segments, circling; a game that ends is started again.
 void KeepPlaying()
 {
-    if (Flow.Screen != Playing) {
+    if (Flow.Screen != Screen::Playing) {
         StartNewGame();
         Play.SnakeLength = 99;
     }

@@ -36,7 +36,7 @@ double ThreadCpuMs()
 
 void Frame()
 {
-    if (Flow.Screen != Playing)
+    if (Flow.Screen != Screen::Playing)
         StartNewGame();
     Play.SnakeLength = 99;
     HeadlessAdvanceClock(30);

@@ -13,6 +13,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 // Windows virtual-key codes the game reads. Letters A..Z are 'A'..'Z' (65..90).
@@ -74,6 +76,42 @@ struct PlatformBitmap {
     std::vector<std::uint8_t> rgb;  // width * height * 3 bytes
 };
 bool LoadBmpFile(const char* path, PlatformBitmap& out);
+
+// ---- Files ----
+// The few file services whose operating-system calls differ between ports; the game
+// otherwise reads its files with the standard library. Paths may use '/' everywhere;
+// relative ones start from the working directory.
+
+// True when `path` names a regular file (following symbolic links): not a directory,
+// FIFO or device, whose reading could block or mean nothing.
+bool IsRegularFile(const std::string& path);
+bool IsDirectory(const std::string& path);
+// True when anything at all stands at `path`, a dangling symbolic link included.
+bool PathExists(const std::string& path);
+
+// Opens a regular file for reading, in binary mode, without ever blocking on a FIFO or
+// device in its place; null when there is no regular file to read.
+std::FILE* OpenRegularFile(const std::string& path);
+
+// True when the game may create files in the directory `path` (false for a missing one).
+bool IsWritableDirectory(const std::string& path);
+
+// The player's own folder for the game's files, created if missing:
+// $XDG_DATA_HOME/norvex, or ~/.local/share/norvex when XDG_DATA_HOME is unset or not
+// absolute, on Linux; %APPDATA%\norvex on Windows. Empty when there is no such place or
+// it cannot be made.
+std::string PlayerDataDirectory();
+
+// Replaces the file at `path` with `bytes`, all or nothing: the bytes go to a new file in
+// the same directory, which is flushed to the disk and renamed over the old one, so that
+// neither a crash nor a full disk leaves half a file. The new file keeps the old one's
+// permissions (a first file gets those a plain create gives). In Text mode every '\n' is
+// written as the platform's line end (CR LF on Windows). On failure the old file is as it
+// was, nothing is left beside it, `failure` says which step failed and why, and false
+// returns.
+enum class FileContent { Binary, Text };
+bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, FileContent content,
+                           std::string& failure);
 
 // Tracker-module music, in the shape of the classic sound-library calls: open the
 // device, load a song, play it (looping), stop, free, close. Every call is safe with a

@@ -23,6 +23,34 @@ namespace {
 
 constexpr int kLinearFilter = render::kLinearFilter;
 
+// The menu is where the game sits idle. Nothing on it moves but the selected word's
+// breathing, which FrameStep keeps at its speed whatever the pace, so it is drawn 20
+// times a second instead of 33: 40% less work on a software renderer, where the
+// full-screen picture is most of a frame's cost.
+constexpr std::uint32_t kMenuFramePeriodMs = 50;
+
+// Every screen: what runs it once per running frame, and its frame pace.
+struct ScreenRow {
+    Screen screen;
+    void (*run)();
+    std::uint32_t framePeriodMs;
+};
+
+constexpr ScreenRow kScreens[] = {
+    {Screen::Playing, RunPlayScreen, kPlayFramePeriodMs},
+    {Screen::Highscores, RunHighscoreScreen, kPlayFramePeriodMs},
+    {Screen::MainMenu, RunMainMenu, kMenuFramePeriodMs},
+};
+
+const ScreenRow* FindScreen(Screen screen)
+{
+    for (const ScreenRow& row : kScreens) {
+        if (row.screen == screen)
+            return &row;
+    }
+    return nullptr;
+}
+
 // Every model loading reads, in its order, and the slots they fill. The prefetch reads
 // the same list, so what it parses ahead is what the slots will ask for.
 struct ModelLoadStep {
@@ -42,8 +70,8 @@ const ModelLoadStep kModelLoads[] = {
     {"Data/mato5.3ds", 1, false, [](int) -> std::unique_ptr<Model>& { return Models.HeadFrames[4]; }},
     {"Data/snakepart2.3ds", kSegmentModelCount, true,
      [](int i) -> std::unique_ptr<Model>& { return Models.SegmentModels[static_cast<std::size_t>(i)]; }},
-    {"Data/omena.3ds", 3, false,
-     [](int i) -> std::unique_ptr<Model>& { return Play.Apples[static_cast<std::size_t>(i)].model; }},
+    {"Data/omena.3ds", kAppleModelCount, false,
+     [](int i) -> std::unique_ptr<Model>& { return Models.AppleModels[static_cast<std::size_t>(i)]; }},
 };
 static_assert(kHeadFrameCount == 5, "one load step per head frame");
 
@@ -73,7 +101,7 @@ void RunLoading()
     StartLoadingPrefetch(PlanLoading());
 
     CreateGameWindow("norvex", 640, 480);
-    Flow.AppPhase = Running;
+    Flow.AppPhase = AppPhase::Running;
 
     Play.HeadPosition = Vector3(0.0f, 0.0f, 0.0f);
 
@@ -117,6 +145,9 @@ void RunLoading()
     PlaceApple(0);
     PlaceApple(1);
     PlaceApple(2);
+
+    // The opening screen's pace, as if the game had changed to it.
+    ChangeScreen(Flow.Screen);
 }
 
 void RunRunningFrame()
@@ -134,12 +165,8 @@ void RunRunningFrame()
 
     SceneFrames.steps += 1;
 
-    switch (Flow.Screen) {
-    case Playing: RunPlayScreen(); break;
-    case Highscores: RunHighscoreScreen(); break;
-    case MainMenu: RunMainMenu(); break;
-    default: break;
-    }
+    if (const ScreenRow* row = FindScreen(Flow.Screen))
+        row->run();
 }
 
 void RunShutdown()
@@ -160,9 +187,9 @@ void RunShutdown()
 void RunFrame()
 {
     switch (Flow.AppPhase) {
-    case Loading: RunLoading(); break;
-    case Running: RunRunningFrame(); break;
-    case ShuttingDown: RunShutdown(); break;
+    case AppPhase::Loading: RunLoading(); break;
+    case AppPhase::Running: RunRunningFrame(); break;
+    case AppPhase::ShuttingDown: RunShutdown(); break;
     default: break;
     }
 }
@@ -174,7 +201,7 @@ void SetSmoothPlay(bool smooth)
 
 bool PlayStepLast()
 {
-    return Flow.AppPhase == Running && SceneFrames.latestTrail >= 0 && SceneFrames.latestStep == SceneFrames.steps;
+    return Flow.AppPhase == AppPhase::Running && SceneFrames.latestTrail >= 0 && SceneFrames.latestStep == SceneFrames.steps;
 }
 
 bool DrawBetweenSteps(float alpha)
@@ -185,6 +212,14 @@ bool DrawBetweenSteps(float alpha)
 void RestartFrameClock()
 {
     Flow.LastFrameTime = ReadClockMs();
+}
+
+void ChangeScreen(Screen next)
+{
+    Flow.Screen = next;
+    // Set now, so that the frame after the change already runs at the new screen's pace.
+    if (const ScreenRow* row = FindScreen(next))
+        SetFramePeriod(row->framePeriodMs);
 }
 
 void ResetFlowState()

@@ -8,18 +8,21 @@
 struct Model;
 struct Song;
 
-enum AppPhaseValue : std::int32_t { Loading = 0, Running = 1, ShuttingDown = 2 };
-enum ScreenValue : std::int32_t { Playing = 0, Highscores = 1, MainMenu = 2 };
+// A value outside these makes RunFrame do nothing.
+enum class AppPhase : std::int32_t { Loading = 0, Running = 1, ShuttingDown = 2 };
+// The game opens on the main menu.
+enum class Screen : std::int32_t { Playing = 0, Highscores = 1, MainMenu = 2 };
 
 constexpr int kSegmentModelCount = 99;
 constexpr int kHeadFrameCount = 5;
+constexpr int kAppleModelCount = 3;  // one per apple in play
 
 // FrameStep per millisecond: the float nearest 1/30 (bit pattern 0x3D088889).
 constexpr float kFrameStepPerMs = 0.033333335f;
 
 struct FlowState {
-    std::int32_t AppPhase = Loading;
-    std::int32_t Screen = MainMenu;
+    ::AppPhase AppPhase = ::AppPhase::Loading;
+    ::Screen Screen = ::Screen::MainMenu;  // change it through ChangeScreen
     float FrameStep = 0.0f;
     std::uint32_t LastFrameTime = 0;
     bool EscapeLatch = false;
@@ -33,11 +36,15 @@ struct ModelSlots {
     std::unique_ptr<Model> HeadModel;
     std::array<std::unique_ptr<Model>, kHeadFrameCount> HeadFrames;
     std::array<std::unique_ptr<Model>, kSegmentModelCount> SegmentModels;
+    std::array<std::unique_ptr<Model>, kAppleModelCount> AppleModels;  // drawn at Play.Apples[i]
 };
 extern ModelSlots Models;
 
 // One call per loop iteration: loading, a running frame, or the shutdown.
 void RunFrame();
+
+// The one way screens change: from the next frame on `next` runs, at its own frame pace.
+void ChangeScreen(Screen next);
 
 // Smooth play, for a shell that draws more often than the rules step. Steps keep their
 // 30 ms pace and the menus draw only in their steps; in play the shell draws pictures in
@@ -53,5 +60,5 @@ bool DrawBetweenSteps(float alpha);
 // The next step measures its time from now, not from the last step (after a pause).
 void RestartFrameClock();
 
-// Back to the state at program start (tests only).
+// The frame driver's record and the model slots back to program start (ResetAllState).
 void ResetFlowState();

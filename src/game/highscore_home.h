@@ -5,7 +5,6 @@
 #include <string>
 
 // `shippedPath` is the table beside the data ("Data/unit.3ds"). Where its directory exists
-// and cannot be written, returns $XDG_DATA_HOME/norvex/unit.3ds (~/.local/share/norvex/ when
-// XDG_DATA_HOME is unset or not absolute), creating it as a copy of the shipped table the
-// first time. Otherwise, or when no such place can be made, returns `shippedPath`.
+// and cannot be written, returns unit.3ds in the player's data directory (PlayerDataDirectory
+// of the platform), creating it as a copy of the shipped table the first time. Otherwise, or when no such place can be made, returns `shippedPath`.
 std::string PlayerHighscorePath(const std::string& shippedPath);

@@ -70,7 +70,7 @@ void StoreEntry(HighscoreTable& table)
 void RunHighscoreScreen()
 {
     if (IsKeyDown(KeyEscape) && !Flow.EscapeLatch) {
-        Flow.Screen = MainMenu;
+        ChangeScreen(Screen::MainMenu);
         Flow.EscapeLatch = true;
         Highscore.TableShown = false;
         DrawMenuBackground();

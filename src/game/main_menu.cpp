@@ -2,6 +2,7 @@
 #include "game/main_menu.h"
 
 #include <cstddef>
+#include <iterator>
 #include <cstdint>
 
 #include "app/platform.h"
@@ -15,27 +16,35 @@ MenuState Menu;
 
 namespace {
 
+void OpenHighscores()
+{
+    ChangeScreen(Screen::Highscores);
+}
+
+void Quit()
+{
+    Flow.AppPhase = AppPhase::ShuttingDown;
+}
+
+// The menu, top to bottom; MenuSelection is a row number, and the table's length bounds it.
 struct MenuItem {
     const char* text;
     float y;
     float selectedX;      // x = selectedX - selectedShift * MenuPulse
     float selectedShift;  // keeps the word roughly in place while its letters spread
+    void (*choose)();     // what Enter on the item does
 };
 
-constexpr MenuItem kItems[3] = {
-    {"start game", 0.3f, -0.2f, 0.25f},
-    {"highscore", 0.15f, -0.2f, 0.25f},
-    {"quit", 0.0f, -0.24f, 0.16666667f},
+constexpr MenuItem kItems[] = {
+    {"start game", 0.3f, -0.2f, 0.25f, StartNewGame},
+    {"highscore", 0.15f, -0.2f, 0.25f, OpenHighscores},
+    {"quit", 0.0f, -0.24f, 0.16666667f, Quit},
 };
+constexpr int kItemCount = static_cast<int>(std::size(kItems));
+constexpr float kLastItem = static_cast<float>(kItemCount - 1);
 constexpr float kItemX = -0.35f;
 constexpr float kItemSize = 4.0f;
 constexpr float kItemSpacing = 0.7f;
-
-// The menu is where the game sits idle. Nothing on it moves but the selected word's
-// breathing, which FrameStep keeps at its speed whatever the pace, so it is drawn 20
-// times a second instead of 33: 40% less work on a software renderer, where the
-// full-screen picture is most of a frame's cost.
-constexpr std::uint32_t kMenuFramePeriodMs = 50;
 
 struct Quarter {
     std::size_t quad;
@@ -72,7 +81,7 @@ void RunMainMenu()
     DrawMenuBackground();
     AdvancePulse(Menu.MenuPulse, Menu.MenuPulseFalling, Flow.FrameStep);
 
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kItemCount; ++i) {
         const MenuItem& item = kItems[i];
         if (Menu.MenuSelection == static_cast<float>(i)) {
             Printer.SetColour(1.0f, 1.0f, 0.0f, 1.0f);
@@ -87,7 +96,7 @@ void RunMainMenu()
     // Down before Up: both in one frame cancel out, except at the ends where one is a no-op.
     if (IsKeyDown(KeyDown) && !Menu.DownLatch) {
         Menu.DownLatch = true;
-        if (Menu.MenuSelection < 2.0f)
+        if (Menu.MenuSelection < kLastItem)
             Menu.MenuSelection += 1.0f;
     }
     if (!IsKeyDown(KeyDown))
@@ -103,14 +112,11 @@ void RunMainMenu()
 
     // Enter has no latch: it acts in every frame it is down.
     if (IsKeyDown(KeyEnter)) {
-        if (Menu.MenuSelection == 0.0f)
-            StartNewGame();
-        else if (Menu.MenuSelection == 1.0f)
-            Flow.Screen = Highscores;
-        else if (Menu.MenuSelection == 2.0f)
-            Flow.AppPhase = ShuttingDown;
+        for (int i = 0; i < kItemCount; ++i) {
+            if (Menu.MenuSelection == static_cast<float>(i)) {
+                kItems[i].choose();
+                break;
+            }
+        }
     }
-
-    // Set last, so that the frame after Enter already runs at the pace of play.
-    SetFramePeriod(Flow.Screen == MainMenu ? kMenuFramePeriodMs : kPlayFramePeriodMs);
 }

@@ -80,7 +80,7 @@ void PlaceApples()
         Placement& placement = PlayScene.ApplePlacements[i];
         placement.position = Play.Apples[i].position;
         placement.rotation = Vector3(PlayScene.AppleSpin[0], PlayScene.AppleSpin[1], 0.0f);
-        if (Model* model = Play.Apples[i].model.get())
+        if (Model* model = Models.AppleModels[i].get())
             PlaceModel(*model, placement);
     }
     PlayScene.ApplesPlaced = true;
@@ -89,7 +89,7 @@ void PlaceApples()
 void DrawApples(const SceneFrame& frame)
 {
     for (std::size_t i = 0; i < frame.apples.size(); ++i) {
-        if (Model* model = Play.Apples[i].model.get()) {
+        if (Model* model = Models.AppleModels[i].get()) {
             PlaceModel(*model, frame.apples[i]);
             model->DrawModel();
         }

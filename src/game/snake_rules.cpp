@@ -52,7 +52,7 @@ std::int32_t WrappingAdd(std::int32_t a, std::int32_t b)
 
 void EndGame()
 {
-    Flow.Screen = Highscores;
+    ChangeScreen(Screen::Highscores);
 }
 
 // Makes room, before a sample is written, for every sample that this frame and the
@@ -120,7 +120,7 @@ void PlaceApple(int i)
 void StartNewGame()
 {
     Play.TrailIndex = 0;
-    Flow.Screen = Playing;
+    ChangeScreen(Screen::Playing);
     // Every sample a new game reads was written in that game or reads as zero, so the
     // old game's samples need no clearing.
     Play.Score = 0;

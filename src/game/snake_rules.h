@@ -3,12 +3,9 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "model/vector3.h"
-
-struct Model;
 
 constexpr std::int32_t LeftPose = 3;
 constexpr std::int32_t RightPose = 4;
@@ -21,10 +18,10 @@ struct TrailVector {
     float x, y, z;
 };
 
+// An apple's place; its model is kept with the other models (ModelSlots::AppleModels).
 struct Apple {
     Vector3 position{0.0f, 0.0f, 0.0f};
     Vector3 unused{0.0f, 0.0f, 0.0f};
-    std::unique_ptr<Model> model;
 };
 
 struct PlayState {
@@ -56,7 +53,7 @@ struct PlayState {
 };
 extern PlayState Play;
 
-// Back to the state at program start, apple models released (tests and tools).
+// Back to the state at program start (tests and tools).
 void ResetPlayState();
 
 // Starts a game from the menu: trail, score, length and position reset; Screen = Playing.

@@ -100,7 +100,7 @@ TEST_F(MessageLoopTest, QuitEndsTheLoopWithoutTheShutdown)
         }));
         EXPECT_EQ(frames, quitAfter);
         EXPECT_EQ(presents, quitAfter);
-        EXPECT_EQ(Flow.AppPhase, Running);
+        EXPECT_EQ(Flow.AppPhase, AppPhase::Running);
         EXPECT_TRUE(HeadlessWindowOpen());
         EXPECT_NE(Models.ArenaModel, nullptr);
         TearDown();
@@ -113,7 +113,7 @@ TEST_F(MessageLoopTest, ShutdownRunsOnceThenOneLastSwapEndsTheLoop)
     RunMessageLoop(GameLoop([&presents](int frame) {
         ++presents;
         if (frame == 2)
-            Flow.AppPhase = ShuttingDown;  // what the menu's "quit" does
+            Flow.AppPhase = AppPhase::ShuttingDown;  // what the menu's "quit" does
         EXPECT_LE(frame, 3) << "a frame ran after the shutdown";
     }));
     EXPECT_EQ(frames, 3);  // loading, one running frame, the shutdown
@@ -123,7 +123,7 @@ TEST_F(MessageLoopTest, ShutdownRunsOnceThenOneLastSwapEndsTheLoop)
     EXPECT_FALSE(HeadlessWindowOpen());
     EXPECT_EQ(Models.ArenaModel, nullptr);
     EXPECT_NE(Models.HeadModel, nullptr);  // only the arena is released
-    EXPECT_EQ(Flow.AppPhase, ShuttingDown);
+    EXPECT_EQ(Flow.AppPhase, AppPhase::ShuttingDown);
 }
 
 TEST_F(MessageLoopTest, FramesStartAPeriodApartAndDoNotBurstAfterAStall)

@@ -142,13 +142,13 @@ TEST_F(SdlBackendTest, MusicPlaysFromLoadingToShutdown)
 
     RunFrame();
     std::filesystem::current_path(previous);
-    EXPECT_EQ(Flow.AppPhase, Running);
+    EXPECT_EQ(Flow.AppPhase, AppPhase::Running);
     ASSERT_NE(Flow.MusicSong, nullptr);
     for (int i = 0; i < 1000 && XmpMusic::RenderedFrames() < 4410; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(XmpMusic::RenderedFrames(), 4410u);
 
-    Flow.AppPhase = ShuttingDown;
+    Flow.AppPhase = AppPhase::ShuttingDown;
     RunFrame();
     EXPECT_EQ(Flow.MusicSong, nullptr);
     EXPECT_FALSE(XmpMusic::DeviceOpen());
@@ -168,11 +168,11 @@ TEST_F(SdlBackendTest, MissingSongLeavesTheGameSilentButRunning)
     const std::string said = testing::internal::GetCapturedStderr();
     std::filesystem::current_path(previous);
 
-    EXPECT_EQ(Flow.AppPhase, Running);
+    EXPECT_EQ(Flow.AppPhase, AppPhase::Running);
     EXPECT_EQ(Flow.MusicSong, nullptr);
     EXPECT_NE(said.find("funkyshit.xm"), std::string::npos) << said;
     RunFrame();  // frames go on
-    Flow.AppPhase = ShuttingDown;
+    Flow.AppPhase = AppPhase::ShuttingDown;
     RunFrame();
     EXPECT_FALSE(Shell.LoopRunning);
     std::filesystem::remove_all(dir);

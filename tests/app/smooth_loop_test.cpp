@@ -18,7 +18,7 @@ namespace {
 
 struct StepRecord {
     std::uint64_t atUs;
-    int screen;
+    Screen screen;
     float frameStep;
 };
 
@@ -33,8 +33,8 @@ protected:
         ResetPlayState();
         ResetPlayScene();
         CreateGameWindow("norvex", HeadlessWidth, HeadlessHeight);
-        Flow.AppPhase = Running;
-        Flow.Screen = MainMenu;
+        Flow.AppPhase = AppPhase::Running;
+        Flow.Screen = Screen::MainMenu;
         SetSmoothPlay(true);
     }
     void TearDown() override
@@ -58,7 +58,7 @@ protected:
         hooks.quitRequested = [] { return false; };
         hooks.frame = [this] {
             // Enter on the menu's "start game" after a while.
-            HeadlessSetKey(KeyEnter, Flow.Screen == MainMenu && nowUs >= startUs);
+            HeadlessSetKey(KeyEnter, Flow.Screen == Screen::MainMenu && nowUs >= startUs);
             RunFrame();
             steps.push_back({nowUs, Flow.Screen, Flow.FrameStep});
             if (nowUs >= endUs)
@@ -104,7 +104,7 @@ TEST_F(SmoothLoopTest, PlayStepsKeepTheirPaceWithPicturesBetween)
     const StepRecord* first = nullptr;
     int playSteps = 0;
     for (const StepRecord& s : steps) {
-        if (s.screen != Playing)
+        if (s.screen != Screen::Playing)
             continue;
         if (!first) {
             first = &s;
@@ -150,11 +150,11 @@ TEST_F(SmoothLoopTest, AwayWindowPausesPlayWithoutAStepJump)
     const StepRecord* after = nullptr;
     for (const StepRecord& s : steps) {
         EXPECT_FALSE(s.atUs >= awayFromUs + 30000 && s.atUs < awayToUs) << "a step while away at " << s.atUs;
-        if (s.screen == Playing && s.atUs < awayFromUs)
+        if (s.screen == Screen::Playing && s.atUs < awayFromUs)
             before = &s;
         if (!after && s.atUs >= awayToUs)
             after = &s;
-        if (s.screen == Playing && s.atUs > 150000) {
+        if (s.screen == Screen::Playing && s.atUs > 150000) {
             EXPECT_NEAR(s.frameStep, 1.0f, 0.05f) << "step at " << s.atUs;
         }
     }
@@ -173,7 +173,7 @@ TEST_F(SmoothLoopTest, MenusRunOnWhileAway)
     endUs = 300000;
     ASSERT_EQ(RunSmoothLoop(Hooks()), 0);
     EXPECT_GE(steps.size(), 2u);
-    EXPECT_EQ(steps.back().screen, MainMenu);
+    EXPECT_EQ(steps.back().screen, Screen::MainMenu);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/headless/headless.h"
 #include "app/platform.h"
 #include "game/flow.h"
+#include "game/game_reset.h"
 #include "game/snake_rules.h"
 #include "image/texture_table.h"
 #include "model/model.h"
@@ -32,15 +33,12 @@ protected:
     void SetUp() override
     {
         HeadlessReset();
-        ResetFlowState();
-        ResetTextureState();
-        for (Apple& apple : Play.Apples)
-            apple.model.reset();
+        ResetAllState();
     }
     void TearDown() override
     {
         DestroyGameWindow();
-        ResetFlowState();
+        ResetAllState();
         HeadlessReset();
     }
 
@@ -49,7 +47,7 @@ protected:
     {
         HeadlessSetClock(clockMs);
         RunFrame();
-        ASSERT_EQ(Flow.AppPhase, Running);
+        ASSERT_EQ(Flow.AppPhase, AppPhase::Running);
     }
 };
 
@@ -61,7 +59,8 @@ TEST_F(FlowTest, LoadingOpensTheWindowAndFillsEverySlot)
     Load(5000);
 
     EXPECT_TRUE(HeadlessWindowOpen());
-    EXPECT_EQ(Flow.Screen, MainMenu);
+    EXPECT_EQ(Flow.Screen, Screen::MainMenu);
+    EXPECT_EQ(Shell.FramePeriodMs, 50u) << "the menu's own pace from its first frame";
     EXPECT_EQ(Flow.LastFrameTime, 5000u);
     EXPECT_EQ(Play.Score, 0);
     EXPECT_EQ(Play.Heading, 180.0f);
@@ -79,8 +78,8 @@ TEST_F(FlowTest, LoadingOpensTheWindowAndFillsEverySlot)
         ASSERT_NE(segment, nullptr);
         EXPECT_TRUE(AtOrigin(*segment));
     }
-    for (std::size_t i = 0; i < Play.Apples.size(); ++i)
-        EXPECT_EQ(Play.Apples[i].model != nullptr, i < 3) << "apple " << i;
+    for (const auto& apple : Models.AppleModels)
+        EXPECT_NE(apple, nullptr);
 
     // The four background pictures are the last textures loaded, in order.
     for (std::size_t i = 0; i < BackgroundQuads.size(); ++i)
@@ -170,7 +169,7 @@ TEST_F(FlowTest, EachFrameMeasuresOnlyItsOwnTime)
 TEST_F(FlowTest, EscapeLatchIsReleasedOnlyWhileEscapeIsUp)
 {
     Load(0);
-    Flow.Screen = 7;  // no screen: only the prologue runs
+    Flow.Screen = static_cast<Screen>(7);  // no screen: only the prologue runs
     Flow.EscapeLatch = true;
     HeadlessSetKey(KeyEscape, true);
     for (int i = 0; i < 3; ++i) {
@@ -185,7 +184,7 @@ TEST_F(FlowTest, EscapeLatchIsReleasedOnlyWhileEscapeIsUp)
 TEST_F(FlowTest, ScreenOutOfRangeLeavesACleanedEmptyPicture)
 {
     Load(0);
-    Flow.Screen = 3;
+    Flow.Screen = static_cast<Screen>(3);
     // Something on screen and a moved modelview, as a previous frame might leave them.
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -206,7 +205,7 @@ TEST_F(FlowTest, ShutdownReleasesTheArenaClosesTheWindowAndEndsTheLoop)
 {
     Load(0);
     RunFrame();
-    Flow.AppPhase = ShuttingDown;
+    Flow.AppPhase = AppPhase::ShuttingDown;
     const std::uint32_t lastFrame = Flow.LastFrameTime;
     HeadlessAdvanceClock(500);
     RunFrame();
@@ -214,20 +213,20 @@ TEST_F(FlowTest, ShutdownReleasesTheArenaClosesTheWindowAndEndsTheLoop)
     EXPECT_EQ(Models.ArenaModel, nullptr);
     EXPECT_NE(Models.HeadModel, nullptr);
     EXPECT_NE(Models.SegmentModels[98], nullptr);
-    EXPECT_NE(Play.Apples[0].model, nullptr);
+    EXPECT_NE(Models.AppleModels[0], nullptr);
     EXPECT_FALSE(HeadlessWindowOpen());
     EXPECT_FALSE(Shell.LoopRunning);
-    EXPECT_EQ(Flow.AppPhase, ShuttingDown);
+    EXPECT_EQ(Flow.AppPhase, AppPhase::ShuttingDown);
     EXPECT_EQ(Flow.LastFrameTime, lastFrame);  // no frame ran
 }
 
 TEST_F(FlowTest, UnknownPhaseDoesNothing)
 {
-    Flow.AppPhase = 5;
+    Flow.AppPhase = static_cast<AppPhase>(5);
     HeadlessSetClock(1234);
     RunFrame();
     EXPECT_FALSE(HeadlessWindowOpen());
-    EXPECT_EQ(Flow.AppPhase, 5);
+    EXPECT_EQ(Flow.AppPhase, static_cast<AppPhase>(5));
     EXPECT_EQ(Flow.LastFrameTime, 0u);
     EXPECT_EQ(Models.ArenaModel, nullptr);
 }

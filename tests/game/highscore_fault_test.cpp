@@ -63,7 +63,7 @@ protected:
     void StoreAndExpectFailure(const std::string& before, std::vector<std::string> others = {},
                                bool checkStderr = true)
     {
-        Flow.Screen = Highscores;
+        Flow.Screen = Screen::Highscores;
         Play.Score = 5000;
         FrameWith({});
         ASSERT_FALSE(Highscore.TableShown);
@@ -88,7 +88,7 @@ protected:
         else
             ::testing::internal::GetCapturedStderr();
         FrameWith({KeyEscape});
-        EXPECT_EQ(Flow.Screen, MainMenu);
+        EXPECT_EQ(Flow.Screen, Screen::MainMenu);
 
         others.push_back("unit.3ds");
         for (const auto& entry : std::filesystem::directory_iterator("Data")) {
@@ -147,7 +147,7 @@ TEST_F(HighscoreFaultTest, ReadOnlyDirectoryStoresInThePlayersOwnTable)
     ASSERT_TRUE(data.RemountReadOnly()) << std::strerror(errno);
     ScopedEnv xdg("XDG_DATA_HOME", dir_ + "/home/share");
 
-    Flow.Screen = Highscores;
+    Flow.Screen = Screen::Highscores;
     Play.Score = 950;
     FrameWith({});
     FrameWith({'Z'});
@@ -197,7 +197,7 @@ TEST_F(HighscoreFaultTest, DirectoryInTheFilesPlaceStays)
 {
     std::filesystem::create_directory(kTable);
     WriteFile(std::string(kTable) + "/inside", "keep me");
-    Flow.Screen = Highscores;
+    Flow.Screen = Screen::Highscores;
     Play.Score = 5000;
     FrameWith({});
     FrameWith({'Z'});

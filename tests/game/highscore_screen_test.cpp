@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        Flow.Screen = Highscores;
+        Flow.Screen = Screen::Highscores;
     }
 
     // Types `letters` one press at a time, releasing every key in between.
@@ -56,7 +56,7 @@ TEST_F(HighscoreScreenTest, ScoreIsJudgedAndStoredWhereItBelongs)
         SCOPED_TRACE(c.score);
         WriteFile(kTable, StandardTable());
         Highscore = HighscoreState{};
-        Flow.Screen = Highscores;
+        Flow.Screen = Screen::Highscores;
         Play.Score = c.score;
         Frame();
         EXPECT_FALSE(Highscore.TableShown);
@@ -138,15 +138,15 @@ TEST_F(HighscoreScreenTest, EscapeLeavesOncePerPressAndTheNextVisitJudgesAgain)
     HeadlessSetKey(KeyEscape, true);
     Frame();
     Frame();
-    EXPECT_EQ(Flow.Screen, Highscores);
+    EXPECT_EQ(Flow.Screen, Screen::Highscores);
     Type("ab");
     FrameWith({});
     FrameWith({KeyEscape});
-    EXPECT_EQ(Flow.Screen, MainMenu);
+    EXPECT_EQ(Flow.Screen, Screen::MainMenu);
     EXPECT_EQ(Play.Score, 950);
     EXPECT_EQ(Name(), "ab");
 
-    Flow.Screen = Highscores;
+    Flow.Screen = Screen::Highscores;
     FrameWith({});
     EXPECT_FALSE(Highscore.TableShown);
     EXPECT_EQ(Highscore.EntryPosition, 1);
@@ -154,10 +154,10 @@ TEST_F(HighscoreScreenTest, EscapeLeavesOncePerPressAndTheNextVisitJudgesAgain)
     FrameWith({KeyEnter});
     EXPECT_EQ(ReadFile(kTable).substr(0, 19), "anna\n1000\nabc\n950\nb");
     FrameWith({KeyEscape});
-    EXPECT_EQ(Flow.Screen, MainMenu);
+    EXPECT_EQ(Flow.Screen, Screen::MainMenu);
     EXPECT_FALSE(Highscore.TableShown);
 
-    Flow.Screen = Highscores;
+    Flow.Screen = Screen::Highscores;
     FrameWith({});
     FrameWith({});
     EXPECT_TRUE(Highscore.TableShown);
@@ -169,16 +169,16 @@ TEST_F(HighscoreScreenTest, EscapeLeavesOncePerPressAndTheNextVisitJudgesAgain)
 TEST_F(HighscoreScreenTest, MenuToTableAndBackKeepsTheSelection)
 {
     WriteFile(kTable, StandardTable());
-    Flow.Screen = MainMenu;
+    Flow.Screen = Screen::MainMenu;
     FrameWith({KeyDown});
     FrameWith({KeyEnter});
-    ASSERT_EQ(Flow.Screen, Highscores);
+    ASSERT_EQ(Flow.Screen, Screen::Highscores);
     FrameWith({KeyEnter});
     FrameWith({KeyEnter});
     EXPECT_TRUE(Highscore.TableShown);
     EXPECT_EQ(ReadFile(kTable), StandardTable());
     FrameWith({KeyEscape});
-    ASSERT_EQ(Flow.Screen, MainMenu);
+    ASSERT_EQ(Flow.Screen, Screen::MainMenu);
     FrameWith({});
     EXPECT_EQ(Menu.MenuSelection, 1.0f);
 

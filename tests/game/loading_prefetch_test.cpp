@@ -5,6 +5,7 @@
 #include "app/headless/headless.h"
 #include "app/platform.h"
 #include "game/flow.h"
+#include "game/game_reset.h"
 #include "game/loading_prefetch.h"
 #include "game/snake_rules.h"
 #include "image/texture_table.h"
@@ -69,12 +70,10 @@ TextureShot ReadTexture(std::uint32_t name)
 // The first RunFrame in `dir`, from a fresh start; the slots' models are handed over.
 LoadShot LoadIn(const fs::path& dir)
 {
+    const LoadingPrefetchOptions options = PrefetchOptions;  // the caller's choice survives
     HeadlessReset();
-    ResetFlowState();
-    ResetTextureState();
-    ResetModelLoading();
-    for (Apple& apple : Play.Apples)
-        apple.model.reset();
+    ResetAllState();
+    PrefetchOptions = options;
 
     const fs::path before = fs::current_path();
     fs::current_path(dir);
@@ -94,8 +93,8 @@ LoadShot LoadIn(const fs::path& dir)
         shot.models.push_back(std::move(frame));
     for (auto& segment : Models.SegmentModels)
         shot.models.push_back(std::move(segment));
-    for (std::size_t i = 0; i < 3; ++i)
-        shot.models.push_back(std::move(Play.Apples[i].model));
+    for (auto& apple : Models.AppleModels)
+        shot.models.push_back(std::move(apple));
     shot.notes = HeadlessNotes();
     shot.font = Printer.fontTexture;
     for (std::size_t i = 0; i < BackgroundQuads.size(); ++i)
@@ -179,13 +178,8 @@ class LoadingPrefetchTest : public testing::Test {
 protected:
     void TearDown() override
     {
-        PrefetchOptions = {};
         DestroyGameWindow();
-        ResetFlowState();
-        ResetTextureState();
-        ResetModelLoading();
-        for (Apple& apple : Play.Apples)
-            apple.model.reset();
+        ResetAllState();
         HeadlessReset();
         if (!fixture_.empty())
             fs::remove_all(fixture_);

@@ -58,8 +58,8 @@ TEST_F(MainMenuTest, UpAndDownMoveOncePerPressAndStopAtTheEnds)
         Menu = MenuState{};
         Menu.MenuSelection = c.start;
         RunSteps(c.steps);
-        EXPECT_EQ(Flow.Screen, MainMenu);
-        EXPECT_EQ(Flow.AppPhase, Running);
+        EXPECT_EQ(Flow.Screen, Screen::MainMenu);
+        EXPECT_EQ(Flow.AppPhase, AppPhase::Running);
     }
 }
 
@@ -67,54 +67,64 @@ TEST_F(MainMenuTest, EnterCarriesOutTheSelectedItem)
 {
     Menu.MenuSelection = 1.0f;
     FrameWith({KeyEnter});
-    EXPECT_EQ(Flow.Screen, Highscores);
-    EXPECT_EQ(Flow.AppPhase, Running);
+    EXPECT_EQ(Flow.Screen, Screen::Highscores);
+    EXPECT_EQ(Flow.AppPhase, AppPhase::Running);
 
-    Flow.Screen = MainMenu;
+    Flow.Screen = Screen::MainMenu;
     Menu.MenuSelection = 0.0f;
     Play.Score = 4321;
     FrameWith({KeyEnter});
-    EXPECT_EQ(Flow.Screen, Playing);
+    EXPECT_EQ(Flow.Screen, Screen::Playing);
     EXPECT_EQ(Play.Score, 0);
 
     // Quit: the next call shuts down, ends the loop and draws nothing.
-    Flow.Screen = MainMenu;
+    Flow.Screen = Screen::MainMenu;
     Menu.MenuSelection = 2.0f;
     FrameWith({KeyEnter});
-    EXPECT_EQ(Flow.AppPhase, ShuttingDown);
+    EXPECT_EQ(Flow.AppPhase, AppPhase::ShuttingDown);
     EXPECT_TRUE(Shell.LoopRunning);
     FrameWith({KeyEnter});
     EXPECT_FALSE(Shell.LoopRunning);
     EXPECT_FALSE(HeadlessWindowOpen());
 }
 
-// The menu idles at 20 frames a second; whatever Enter leads to runs at the pace of play
-// from the very next frame.
-TEST_F(MainMenuTest, MenuFramesComeSlowerAndLeavingRestoresThePace)
+// The menu idles at 20 frames a second; every other screen runs at the pace of play.
+// Whatever path changes the screen sets the new pace at once, so that the very next frame
+// already comes at it (the pace is cleared before each frame, so a path that changed the
+// screen on its own shows).
+TEST_F(MainMenuTest, EveryScreenChangeSetsTheNewScreensPace)
 {
     struct Case {
         const char* what;
+        Screen from;
         float selection;
         std::vector<int> keys;
+        Screen to;
         std::uint32_t period;
     };
     const std::vector<Case> cases = {
-        {"idling", 0.0f, {}, 50},
-        {"moving the selection", 0.0f, {KeyDown}, 50},
-        {"starting a game", 0.0f, {KeyEnter}, kPlayFramePeriodMs},
-        {"opening the highscores", 1.0f, {KeyEnter}, kPlayFramePeriodMs},
+        {"starting a game", Screen::MainMenu, 0.0f, {KeyEnter}, Screen::Playing, kPlayFramePeriodMs},
+        {"opening the highscores", Screen::MainMenu, 1.0f, {KeyEnter}, Screen::Highscores, kPlayFramePeriodMs},
+        {"Escape on the highscores", Screen::Highscores, 0.0f, {KeyEscape}, Screen::MainMenu, 50},
+        {"Escape in a game", Screen::Playing, 0.0f, {KeyEscape}, Screen::Highscores, kPlayFramePeriodMs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Flow.Screen = MainMenu;
-        Shell.FramePeriodMs = kPlayFramePeriodMs;
+        ChangeScreen(c.from);
         Menu = MenuState{};
         Menu.MenuSelection = c.selection;
+        Flow.EscapeLatch = false;
+        Shell.FramePeriodMs = 0;
         Shell.KeyTable = {};
         for (int key : c.keys)
             HeadlessSetKey(key, true);
         Frame();
+        EXPECT_EQ(Flow.Screen, c.to);
         EXPECT_EQ(Shell.FramePeriodMs, c.period);
+        // Frames that change nothing keep the pace.
+        Shell.FramePeriodMs = 0;
+        FrameWith({});
+        EXPECT_EQ(Shell.FramePeriodMs, 0u);
     }
 }
 
@@ -123,11 +133,11 @@ TEST_F(MainMenuTest, HeldEnterActsInEveryFrame)
 {
     Menu.MenuSelection = 1.0f;
     FrameWith({KeyEnter});
-    ASSERT_EQ(Flow.Screen, Highscores);
+    ASSERT_EQ(Flow.Screen, Screen::Highscores);
     for (int i = 0; i < 3; ++i) {
-        Flow.Screen = MainMenu;
+        Flow.Screen = Screen::MainMenu;
         FrameWith({KeyEnter});
-        EXPECT_EQ(Flow.Screen, Highscores) << i;
+        EXPECT_EQ(Flow.Screen, Screen::Highscores) << i;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/platform.h"
 #include "game/flow.h"
+#include "game/game_reset.h"
 #include "game/play_scene.h"
 #include "game/screens.h"
 #include "game/snake_rules.h"
@@ -43,12 +44,7 @@ class PlayScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetPlayState();
-        ResetPlayScene();
-        Flow = FlowState{};
-        Shell = ShellState{};
-        Models = ModelSlots{};
-        CameraPose = CameraPoseState{};
+        ResetAllState();
         Flow.FrameStep = 1.0f;
         for (int i = 0; i < 3; ++i)
             PlaceApple(i);
@@ -243,14 +239,14 @@ TEST_F(PlayScreen, HeadIsPlacedOnTheMovedHeadWithItsRotation)
 
 TEST_F(PlayScreen, ApplesTurnAfterTheyAreDrawnAndShowTheirNewPlaceNextFrame)
 {
-    for (Apple& apple : Play.Apples)
-        apple.model = MeshModel({});
+    for (auto& model : Models.AppleModels)
+        model = MeshModel({});
     Frames(1);
     EXPECT_EQ(PlayScene.AppleSpin[0], 5.0f);
     EXPECT_EQ(PlayScene.AppleSpin[1], 2.0f);
-    EXPECT_EQ(Play.Apples[1].model->objects[0].rotation[0], 5.0f);
-    EXPECT_EQ(Play.Apples[1].model->objects[0].rotation[1], 2.0f);
-    EXPECT_EQ(Play.Apples[1].model->position.z, Play.Apples[1].position.z);
+    EXPECT_EQ(Models.AppleModels[1]->objects[0].rotation[0], 5.0f);
+    EXPECT_EQ(Models.AppleModels[1]->objects[0].rotation[1], 2.0f);
+    EXPECT_EQ(Models.AppleModels[1]->position.z, Play.Apples[1].position.z);
 }
 
 TEST_F(PlayScreen, ScorePulseBreathesBetweenItsBounds)

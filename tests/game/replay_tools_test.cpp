@@ -9,6 +9,7 @@
 
 #include "app/platform.h"
 #include "game/flow.h"
+#include "game/game_reset.h"
 #include "game/snake_rules.h"
 #include "replay_png.h"
 #include "replay_script.h"
@@ -125,10 +126,9 @@ TEST(ReplayPng, RefusesAPictureOfTheWrongSize)
 
 TEST(ReplayTrace, OneLineWithNineSignificantDigits)
 {
-    ResetPlayState();
-    Flow = FlowState{};
-    Flow.AppPhase = Running;
-    Flow.Screen = Playing;
+    ResetAllState();
+    Flow.AppPhase = AppPhase::Running;
+    Flow.Screen = Screen::Playing;
     Play.Score = 1234;
     Play.SnakeLength = 16;
     Play.HeadPosition = Vector3(-2.44929371e-16f, 0.0f, 422.0f);

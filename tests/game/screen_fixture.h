@@ -17,6 +17,7 @@
 #include "app/headless/headless.h"
 #include "app/platform.h"
 #include "game/flow.h"
+#include "game/game_reset.h"
 #include "game/highscore_screen.h"
 #include "game/main_menu.h"
 #include "game/snake_rules.h"
@@ -67,16 +68,10 @@ protected:
         std::filesystem::create_directory("Data");
 
         HeadlessReset();
+        ResetAllState();
         CreateGameWindow("norvex", HeadlessWidth, HeadlessHeight);
         ASSERT_TRUE(HeadlessWindowOpen());
-        ResetTextureState();
-        ResetFlowState();
-        Play = PlayState{};
-        Menu = MenuState{};
-        Highscore = HighscoreState{};
-        Printer = TextPrinter{};
-        BackgroundQuads = {};
-        Flow.AppPhase = Running;
+        Flow.AppPhase = AppPhase::Running;
     }
 
     void TearDown() override

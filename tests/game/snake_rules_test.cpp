@@ -11,6 +11,7 @@
 
 #include "app/platform.h"
 #include "game/flow.h"
+#include "game/game_reset.h"
 #include "game/snake_rules.h"
 
 namespace {
@@ -19,9 +20,7 @@ class SnakeRules : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetPlayState();
-        Flow = FlowState{};
-        Shell = ShellState{};
+        ResetAllState();
         Flow.FrameStep = 1.0f;
         for (int i = 0; i < 3; ++i)  // as loading does
             PlaceApple(i);
@@ -50,7 +49,7 @@ protected:
             Frame();
     }
 
-    static bool Playing() { return Flow.Screen == ScreenValue::Playing; }
+    static bool Playing() { return Flow.Screen == Screen::Playing; }
 
     static void MoveApplesAway()
     {

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# manual_test.sh NORVEX_TOOL NORVEX_TOOL_6 [NORVEX NORVEX_6]: the manual pages against the
-# programs' own usage texts: every option `norvex --help` lists is in norvex(6) and every
-# option norvex(6) names is one `norvex --help` lists; the same for norvex-tool's
+# manual_test.sh NORVEX_TOOL NORVEX_TOOL_6 NORVEX NORVEX_6: the manual pages against the
+# programs' own usage texts: every option the game lists is in norvex(6) and every
+# option norvex(6) names is one the game lists; the same for norvex-tool's
 # commands and options and norvex-tool(6). A program that learns an option its page
 # does not tell, or a page that keeps one the program dropped, fails.
 set -uo pipefail
 export LC_ALL=C
-tool=$1 tool_page=$2 game=${3:-} game_page=${4:-}
+tool=$1 tool_page=$2 game=$3 game_page=$4
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -37,14 +37,19 @@ options <"$work/tool_usage.txt" >"$work/tool_options.txt"
 options <"$work/tool.txt" >"$work/page_options.txt"
 compare "norvex-tool's options" "$work/tool_options.txt" "$work/page_options.txt"
 
-[ -n "$game" ] || { echo "manual pages: norvex-tool(6) passed"; exit 0; }
 render "$game_page" >"$work/game.txt"
 [ ! -s "$work/man.log" ] || { cat "$work/man.log" >&2; fail "man complained about $game_page"; }
+# The game's own list of options: `--help` shows it, or, where the game has no --help,
+# the complaint about an unknown option does; either way one indented "--option" line
+# each. Any other ending (a game that started, a crash) is a failure.
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout -k 5 30 "$game" --help >"$work/help.txt" 2>&1
 status=$?
-[ "$status" -eq 0 ] || fail "norvex --help ended with status $status: $(head -n 3 "$work/help.txt")"
-options <"$work/help.txt" >"$work/help_options.txt"
-grep -qx -- --help "$work/help_options.txt" || fail "norvex --help does not list --help"
+case $status in
+0 | 2) ;;
+*) fail "norvex --help ended with status $status: $(head -n 3 "$work/help.txt")" ;;
+esac
+grep -E '^ +--' "$work/help.txt" | options >"$work/help_options.txt"
+[ -s "$work/help_options.txt" ] || fail "norvex --help lists no options: $(head -n 3 "$work/help.txt")"
 options <"$work/game.txt" >"$work/page_options.txt"
 compare "norvex's options" "$work/help_options.txt" "$work/page_options.txt"
 echo "manual pages: passed"

@@ -14,6 +14,7 @@
 #include "app/platform.h"
 #include "command.h"
 #include "game/flow.h"
+#include "game/game_reset.h"
 #include "replay_png.h"
 #include "replay_script.h"
 #include "replay_trace.h"
@@ -166,6 +167,7 @@ int RunReplay(const std::vector<std::string>& args)
     };
 
     HeadlessReset();
+    ResetAllState();
     HeadlessUseGles2(options.gles2);
     const bool smooth = options.between >= 0.0f;
     SetSmoothPlay(smooth);

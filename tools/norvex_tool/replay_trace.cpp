@@ -34,9 +34,9 @@ std::string ReplayStateJson(long long frame)
 {
     std::string out = "{\"frame\":" + std::to_string(frame);
     AppendField(out, "phase");
-    out += std::to_string(Flow.AppPhase);
+    out += std::to_string(static_cast<std::int32_t>(Flow.AppPhase));
     AppendField(out, "screen");
-    out += std::to_string(Flow.Screen);
+    out += std::to_string(static_cast<std::int32_t>(Flow.Screen));
     AppendField(out, "score");
     out += std::to_string(Play.Score);
     AppendField(out, "length");
