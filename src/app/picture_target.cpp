@@ -192,17 +192,21 @@ void FinishPicture()
         AimGame();
         return;
     case PictureTargetKind::Framebuffer: {
-        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-        glDisable(GL_SCISSOR_TEST);  // a blit is clipped by it too
         Calls.bindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer);
         Calls.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // The bars alone: the picture covers the rest, and on a software renderer a
+        // whole-window clear costs as much as the picture's own.
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glEnable(GL_SCISSOR_TEST);
+        ClearBars();
+        glDisable(GL_SCISSOR_TEST);  // a blit is clipped by it too
         const PixelRect& p = t.picture;
         Calls.blitFramebuffer(0, 0, kPictureWidth, kPictureHeight, p.x, p.y, p.x + p.width, p.y + p.height,
                               GL_COLOR_BUFFER_BIT, GL_LINEAR);
         Calls.bindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
         if (scissor)
             glEnable(GL_SCISSOR_TEST);
+        AimGame();
         return;
     }
     }

@@ -4,9 +4,6 @@
 #include "app/platform.h"
 #include "app/smooth_pacing.h"
 
-// The shell's key rules: releases held back until a frame has seen the key.
-void ReleaseKeysSeenByFrame();
-
 namespace {
 
 // How often an away window looks for its return: idle, but quick to come back.
@@ -18,6 +15,7 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
 {
     SmoothPacing pacing;
     bool paused = false;
+    std::uint64_t pictureCostUs = 0;
     while (Shell.LoopRunning) {
         if (hooks.pumpEvent()) {
             if (hooks.quitRequested())
@@ -42,17 +40,26 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
         const bool stepped = TakeStep(pacing, now, periodUs);
         if (stepped) {
             hooks.frame();
-            ReleaseKeysSeenByFrame();
+            if (hooks.afterStep)
+                hooks.afterStep();
             if (!Shell.LoopRunning) {
                 hooks.swapBuffers();
                 break;
             }
         }
         if (hooks.playing()) {
-            if (PictureDue(pacing, now, hooks.pictureGapUs())) {
+            // A step comes before any picture: a picture is drawn right after a step, or
+            // when it will be done before the next step is due. On a slow or busy machine
+            // this falls back to one picture per step instead of making the steps late.
+            const std::uint64_t sinceStep = now - pacing.stepUs;
+            const std::uint64_t untilStep = sinceStep >= periodUs ? 0 : periodUs - sinceStep;
+            if (stepped || (PictureDue(pacing, now, hooks.pictureGapUs()) && pictureCostUs < untilStep)) {
                 hooks.drawBetween(StepFraction(pacing, now, periodUs));
                 hooks.swapBuffers();
                 NotePicture(pacing, now);
+                // What a picture costs, the latest weighing most: it changes with the load.
+                const std::uint64_t cost = hooks.clockMicroseconds() - now;
+                pictureCostUs = pictureCostUs == 0 ? cost : (pictureCostUs * 3 + cost) / 4;
                 continue;
             }
         } else if (stepped) {
@@ -60,7 +67,13 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
             continue;
         }
         if (!stepped) {
-            const std::uint64_t wait = WaitForNext(pacing, now, periodUs, hooks.playing(), hooks.pictureGapUs());
+            std::uint64_t wait = WaitForNext(pacing, now, periodUs, hooks.playing(), hooks.pictureGapUs());
+            if (hooks.playing()) {
+                const std::uint64_t sinceStep = now - pacing.stepUs;
+                const std::uint64_t untilStep = sinceStep >= periodUs ? 0 : periodUs - sinceStep;
+                if (pictureCostUs >= untilStep || wait == 0)
+                    wait = untilStep;  // no picture fits before the step: wait for it
+            }
             if (wait > 0)
                 hooks.waitMicroseconds(wait);
         }

@@ -12,6 +12,7 @@ struct SmoothLoopHooks {
     // Set by the events: the loop ends at once, with no further frame.
     std::function<bool()> quitRequested;
     std::function<void()> frame;               // one rule step (RunFrame)
+    std::function<void()> afterStep;           // the shell's key rules after a step; may be empty
     std::function<bool(float)> drawBetween;    // the play picture between two steps
     std::function<bool()> playing;             // the last step was a play step
     std::function<void()> restartFrameClock;   // the game's clock, after a pause

@@ -114,6 +114,39 @@ TEST_F(SdlBackendTest, FullScreenOrAWindowWithThePictureOffscreen)
     }
 }
 
+TEST_F(SdlBackendTest, WindowAwayWhileItHasNoKeyboardOrIsMinimised)
+{
+    CreateGameWindow("norvex", 640, 480);
+    ASSERT_NE(GameWindow.window, nullptr);
+    const auto send = [](Uint8 what, Uint32 windowId) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        event.window.windowID = windowId;
+        HandleGameWindowEvent(event);
+    };
+    const Uint32 id = SDL_GetWindowID(GameWindow.window);
+    EXPECT_FALSE(GameWindow.away);
+    struct Step {
+        Uint8 event;
+        Uint32 window;
+        bool away;
+    };
+    const Step steps[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, id, true},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, id, false},
+        {SDL_WINDOWEVENT_MINIMIZED, id, true},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, id, false},
+        {SDL_WINDOWEVENT_FOCUS_LOST, id + 1, false},  // another window's
+        {SDL_WINDOWEVENT_HIDDEN, id, true},
+        {SDL_WINDOWEVENT_MOVED, id, true},  // nothing to do with it
+    };
+    for (const Step& s : steps) {
+        send(s.event, s.window);
+        EXPECT_EQ(GameWindow.away, s.away) << "after window event " << int(s.event);
+    }
+}
+
 TEST_F(SdlBackendTest, NullTitleBecomesUntitled)
 {
     CreateGameWindow(nullptr, 640, 480);

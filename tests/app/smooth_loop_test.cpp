@@ -3,6 +3,7 @@
 // pause while the window is away that costs the game no time.
 #include "app/headless/headless.h"
 #include "app/platform.h"
+#include "app/sdl_common/shell_events.h"
 #include "app/smooth_loop.h"
 #include "app/smooth_pacing.h"
 #include "game/flow.h"
@@ -64,6 +65,7 @@ protected:
             if (nowUs >= endUs)
                 StopMainLoop();
         };
+        hooks.afterStep = ReleaseKeysSeenByFrame;
         hooks.drawBetween = [this](float alpha) {
             fractions.push_back(alpha);
             return DrawBetweenSteps(alpha);
@@ -128,6 +130,37 @@ TEST_F(SmoothLoopTest, PlayStepsKeepTheirPaceWithPicturesBetween)
         late = late || f > 0.6f;
     }
     EXPECT_TRUE(early && late);
+}
+
+TEST_F(SmoothLoopTest, StepsComeBeforePicturesWhateverAPictureCosts)
+{
+    // A picture that would run past the next step waits for it instead: the steps stay on
+    // time however dear the pictures get, down to one picture per step.
+    for (const std::uint64_t cost : {std::uint64_t{1000}, std::uint64_t{12000}, std::uint64_t{20000}}) {
+        SCOPED_TRACE("a picture costs " + std::to_string(cost) + " us");
+        SetUp();
+        nowUs = 0;
+        steps.clear();
+        fractions.clear();
+        pictureCostUs = cost;
+        endUs = 1500000;
+        ASSERT_EQ(RunSmoothLoop(Hooks()), 0);
+        const StepRecord* first = nullptr;
+        int playSteps = 0;
+        for (const StepRecord& s : steps) {
+            if (s.screen != Playing)
+                continue;
+            if (!first) {
+                first = &s;
+                continue;
+            }
+            ++playSteps;
+            EXPECT_EQ(s.atUs, first->atUs + 30000u * static_cast<std::uint64_t>(playSteps)) << "play step " << playSteps;
+        }
+        EXPECT_GT(playSteps, 35);
+        EXPECT_GE(fractions.size() + 1, static_cast<std::size_t>(playSteps));  // the last step ends the loop
+        TearDown();
+    }
 }
 
 TEST_F(SmoothLoopTest, MenusDrawOncePerStepAndIdle)

@@ -46,6 +46,7 @@ SmoothLoopHooks SdlSmoothHooks(std::function<void()> afterSwap)
     };
     hooks.quitRequested = [quit] { return *quit; };
     hooks.frame = RunFrame;
+    hooks.afterStep = ReleaseKeysSeenByFrame;
     hooks.drawBetween = DrawBetweenSteps;
     hooks.playing = PlayStepLast;
     hooks.restartFrameClock = RestartFrameClock;

@@ -121,6 +121,9 @@ bool CreateDisplayWindow(const char* title)
                                                   flags | SDL_WINDOW_BORDERLESS);
     if (!opened)
         return false;
+    // Smaller than this the picture is too small to play, and a zero-sized drawable
+    // would leave the letterbox nothing to work with.
+    SDL_SetWindowMinimumSize(GameWindow.window, 320, 240);
     if (Display.windowed)
         EnterWindow();
     else

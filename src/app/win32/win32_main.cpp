@@ -1,5 +1,9 @@
 // win32_main.cpp: WinMain and the paced message loop that drives RunFrame.
+#include "app/display_settings.h"
+#include "app/picture_target.h"
 #include "app/platform.h"
+#include "app/smooth_loop.h"
+#include "app/smooth_pacing.h"
 #include "app/win32/win32_shell.h"
 #include "game/flow.h"
 
@@ -7,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -103,6 +108,60 @@ void EnterDataDirectory()
         SetCurrentDirectoryA(directory.c_str());
 }
 
+// The swap after each picture: the picture into its letterbox first.
+void SwapWindow()
+{
+    if (!Win32Shell.deviceContext)
+        return;
+    FinishPicture();
+    SwapBuffers(Win32Shell.deviceContext);
+}
+
+// Smooth play: the shared smooth loop on the window's messages.
+int RunSmooth(FrameWait& wait)
+{
+    bool quit = false;
+    int exitCode = 0;
+    unsigned swaps = 0;
+    SmoothLoopHooks hooks;
+    hooks.pumpEvent = [&quit, &exitCode] {
+        MSG message;
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            return false;
+        if (message.message == WM_QUIT) {
+            quit = true;
+            exitCode = static_cast<int>(message.wParam);
+            return true;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+        return true;
+    };
+    hooks.quitRequested = [&quit] { return quit; };
+    hooks.frame = RunFrame;
+    hooks.drawBetween = DrawBetweenSteps;
+    hooks.playing = PlayStepLast;
+    hooks.restartFrameClock = RestartFrameClock;
+    hooks.windowAway = [] { return Win32Shell.away; };
+    hooks.swapBuffers = [&swaps] {
+        SwapWindow();
+        // The first call only loads; the second is the first frame with a picture.
+        if (++swaps == 2)
+            WriteReadyFile();
+    };
+    hooks.clockMicroseconds = MonotonicMicroseconds;
+    hooks.waitMicroseconds = [&wait](std::uint64_t us) { wait.Wait(us); };
+    hooks.pictureGapUs = [] {
+        std::uint64_t perSecond = kMaxPicturesPerSecond;
+        if (Win32Shell.vsync && Win32Shell.refreshRate > 0)
+            perSecond = std::max<std::uint64_t>(perSecond, static_cast<std::uint64_t>(Win32Shell.refreshRate) * 5 / 4);
+        return 1000000 / perSecond;
+    };
+    SetSmoothPlay(true);
+    RunSmoothLoop(hooks);
+    return exitCode;
+}
+
 struct LoopState {
     bool started = false;
     std::uint64_t lastStartUs = 0;
@@ -117,6 +176,12 @@ struct LoopState {
 // afresh instead of bursting to catch up.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    std::string error;
+    if (!ParseDisplayOptions(__argc, __argv, Display, error)) {
+        const std::string text = error + "\n\nOptions:\n" + DisplayOptionsHelp();
+        MessageBoxA(nullptr, text.c_str(), "norvex", MB_OK | MB_ICONERROR);
+        return 2;
+    }
     EnterDataDirectory();
     // Millisecond timer resolution, so timeGetTime and the sleeps below are exact.
     timeBeginPeriod(1);
@@ -125,9 +190,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     // Gives the thread its message queue before any window exists.
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
 
+    FrameWait wait;
+    if (!Display.classic) {
+        const int status = RunSmooth(wait);
+        timeEndPeriod(1);
+        return status;
+    }
     int exitCode = 0;
     LoopState loop;
-    FrameWait wait;
     while (Shell.LoopRunning) {
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {

@@ -13,8 +13,27 @@ struct Win32ShellState {
     HDC deviceContext = nullptr;
     HGLRC renderingContext = nullptr;
     const char* title = nullptr;
+    // Outside --classic: full screen on the desktop (a borderless window over the
+    // monitor) or a window; vsync; whether the window is away (no keyboard, minimised).
+    bool desktopFullscreen = false;
+    bool cursorHidden = false;
+    bool vsync = false;
+    int refreshRate = 0;
+    bool away = false;
 };
 extern Win32ShellState Win32Shell;
+
+// Outside --classic: the window over the monitor or the 2x window, with the picture
+// letterboxed in it (after the context is made, by CreateGameWindow).
+HWND CreateDisplayWindow(const char* className, const char* title);
+void StartDisplayPicture();
+
+// Full screen to window and back (Alt+Enter, F11).
+void ToggleWin32Fullscreen();
+
+// The display's share of the window procedure: the toggle keys (never handed on to the
+// game), size, focus and minimising. True when the message is taken, with its result.
+bool HandleDisplayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 // The window class's procedure: records key presses in Shell.KeyTable and posts the
 // quit message when the window goes away.

@@ -1,4 +1,6 @@
 // win32_window.cpp: the full-screen window, its OpenGL context and the window procedure.
+#include "app/display_settings.h"
+#include "app/picture_target.h"
 #include "app/platform.h"
 #include "app/win32/win32_shell.h"
 
@@ -46,6 +48,9 @@ DEVMODEA DisplayModeRequest()
 
 LRESULT CALLBACK GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT result = 0;
+    if (HandleDisplayMessage(window, message, wParam, lParam, result))
+        return result;
     switch (message) {
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -87,12 +92,15 @@ void CreateGameWindow(const char* title, int width, int height)
 
     Win32Shell.title = title ? title : "Untitled";
 
-    DEVMODEA mode = DisplayModeRequest();
-    ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
-
-    Win32Shell.window = CreateWindowExA(WS_EX_APPWINDOW, WindowClassName, Win32Shell.title,
-                                        WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, width,
-                                        height, nullptr, nullptr, Win32Shell.instance, nullptr);
+    if (Display.classic) {
+        DEVMODEA mode = DisplayModeRequest();
+        ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
+        Win32Shell.window = CreateWindowExA(WS_EX_APPWINDOW, WindowClassName, Win32Shell.title,
+                                            WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, width,
+                                            height, nullptr, nullptr, Win32Shell.instance, nullptr);
+    } else {
+        Win32Shell.window = CreateDisplayWindow(WindowClassName, Win32Shell.title);
+    }
     Win32Shell.deviceContext = GetDC(Win32Shell.window);
 
     const PIXELFORMATDESCRIPTOR request = PixelFormatRequest();
@@ -105,14 +113,19 @@ void CreateGameWindow(const char* title, int width, int height)
     ShowWindow(Win32Shell.window, SW_SHOW);
     SetForegroundWindow(Win32Shell.window);
     SetFocus(Win32Shell.window);
-    ShowCursor(FALSE);
+    if (Display.classic)
+        ShowCursor(FALSE);
 
     InitGLState();
+    if (!Display.classic)
+        StartDisplayPicture();
 }
 
 void DestroyGameWindow()
 {
-    ChangeDisplaySettingsA(nullptr, 0);
+    if (Display.classic)
+        ChangeDisplaySettingsA(nullptr, 0);
+    StopPictureTarget();
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(Win32Shell.renderingContext);
     ReleaseDC(Win32Shell.window, Win32Shell.deviceContext);
