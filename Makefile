@@ -52,7 +52,7 @@ build: configure
 play: build
 	cd $(BUILD)/game && ./norvex
 
-test: build windows web
+test: build windows
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
