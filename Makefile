@@ -14,7 +14,7 @@ PACKAGES := cmake g++ make pkg-config \
 	libsdl2-dev libxmp-dev libjpeg62-turbo-dev libglu1-mesa-dev libgl1-mesa-dri \
 	libfreetype-dev fonts-dejavu-core libgtest-dev libbenchmark-dev \
 	xvfb xauth xdotool imagemagick libjpeg-turbo-progs xmp openmpt123 sox \
-	libstb-dev lib3ds-dev assimp-utils \
+	libstb-dev lib3ds-dev assimp-utils libpng-dev \
 	dpkg-dev file librsvg2-bin lintian appstream python3-debian
 
 # fuzz/run_fuzz.sh builds with clang and libFuzzer: `make fuzz-deps` first.
@@ -71,8 +71,8 @@ bench: build
 		echo "== $$b"; $$b; \
 	done
 
-# The Windows build: norvex.exe cross-compiled with mingw-w64 against a static libxmp
-# built from Debian's source package, packaged with the data the native build staged.
+# The Windows build: norvex.exe cross-compiled with mingw-w64 against static libxmp, zlib
+# and libpng built from Debian's source packages, packaged with the data the native build staged.
 # Wine and the X tools run its smoke test.
 WINDOWS_BUILD := $(BUILD)/windows
 # Wine only recommends the X and GL libraries its display driver loads; name them.
@@ -85,9 +85,11 @@ windows-deps:
 
 windows: build windows-deps
 	JOBS=$(JOBS) cmake/mingw-libxmp.sh $(WINDOWS_BUILD)/libxmp
+	JOBS=$(JOBS) cmake/mingw-libpng.sh $(WINDOWS_BUILD)/libpng
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 		-DNORVEX_XMP_PREFIX=$(abspath $(WINDOWS_BUILD))/libxmp/prefix \
+		-DNORVEX_PNG_PREFIX=$(abspath $(WINDOWS_BUILD))/libpng/prefix \
 		-DNORVEX_HOST_GAME_DIR=$(abspath $(BUILD))/game \
 		-DNORVEX_PACKAGE_DIR=$(abspath $(BUILD))
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target norvex-windows-zip

@@ -4,6 +4,7 @@
 # (NORVEX_HOST_GAME_DIR, the native build's game directory) goes into the package.
 
 set(NORVEX_XMP_PREFIX "" CACHE PATH "Where a static mingw build of libxmp is installed")
+set(NORVEX_PNG_PREFIX "" CACHE PATH "Where static mingw builds of zlib and libpng are installed")
 set(NORVEX_HOST_GAME_DIR "" CACHE PATH "The native build's staged game directory (its data is packaged)")
 
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
@@ -21,6 +22,21 @@ set_target_properties(norvex_xmp PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${XMP_INCLUDE_DIR}
   # A static libxmp: without this its header declares every function dllimport.
   INTERFACE_COMPILE_DEFINITIONS BUILDING_STATIC)
+
+# PNG textures: libpng and zlib linked statically, under the name the native build's
+# find_package(PNG) gives them.
+if(NOT EXISTS ${NORVEX_PNG_PREFIX}/include/png.h OR NOT EXISTS ${NORVEX_PNG_PREFIX}/lib/libpng16.a
+   OR NOT EXISTS ${NORVEX_PNG_PREFIX}/lib/libz.a)
+  message(FATAL_ERROR "No static mingw libpng and zlib under NORVEX_PNG_PREFIX='${NORVEX_PNG_PREFIX}' "
+                      "(cmake/mingw-libpng.sh builds them; `make windows` does it all)")
+endif()
+add_library(norvex_zlib STATIC IMPORTED)
+set_target_properties(norvex_zlib PROPERTIES IMPORTED_LOCATION ${NORVEX_PNG_PREFIX}/lib/libz.a)
+add_library(PNG::PNG STATIC IMPORTED)
+set_target_properties(PNG::PNG PROPERTIES
+  IMPORTED_LOCATION ${NORVEX_PNG_PREFIX}/lib/libpng16.a
+  INTERFACE_INCLUDE_DIRECTORIES ${NORVEX_PNG_PREFIX}/include
+  INTERFACE_LINK_LIBRARIES norvex_zlib)
 
 set(NORVEX_GAME_DIR ${CMAKE_BINARY_DIR}/game)
 file(MAKE_DIRECTORY ${NORVEX_GAME_DIR})

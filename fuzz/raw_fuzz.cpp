@@ -7,7 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Image image;
-    if (DecodeRawImage(image, data, size) != kRawSide * kRawSide ||
+    DecodeRawImage(image, data, size);
+    if (image.width != kRawSide || image.height != kRawSide ||
         image.pixels.size() != static_cast<std::size_t>(kRawSide) * kRawSide * 4)
         std::abort();
     for (std::size_t i = 3; i < image.pixels.size(); i += 4)

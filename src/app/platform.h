@@ -67,16 +67,6 @@ std::uint32_t ReadClockMs();
 // A blocking message box in the game; a log line on stderr when headless.
 void ShowNote(const char* text, const char* caption);
 
-// A BMP file decoded to 3-byte RGB rows without padding, in the file's row order (for
-// the usual positive height the bottom row of the picture comes first). False, and no
-// pixels, when the file cannot be opened or read.
-struct PlatformBitmap {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;  // width * height * 3 bytes
-};
-bool LoadBmpFile(const char* path, PlatformBitmap& out);
-
 // ---- Files ----
 // The few file services whose operating-system calls differ between ports; the game
 // otherwise reads its files with the standard library. Paths may use '/' everywhere;
@@ -95,6 +85,11 @@ std::FILE* OpenRegularFile(const std::string& path);
 
 // True when the game may create files in the directory `path` (false for a missing one).
 bool IsWritableDirectory(const std::string& path);
+
+// The names of the entries directly inside `directory` ("." and ".." left out), in no
+// particular order; empty when it cannot be listed. Texture loading looks names up in it
+// without regard to case, as models made on Windows expect.
+std::vector<std::string> ListDirectory(const std::string& directory);
 
 // The player's own folder for the game's files, created if missing:
 // $XDG_DATA_HOME/norvex, or ~/.local/share/norvex when XDG_DATA_HOME is unset or not

@@ -64,10 +64,7 @@ LoadingPrefetchState Prefetch;
 
 std::size_t PixelBytesOf(const Image& image)
 {
-    std::size_t bytes = image.pixels.capacity();
-    if (image.dibImage)
-        bytes += image.dibImage->pixels.capacity();
-    return bytes;
+    return image.pixels.capacity();
 }
 
 ModelEntry* FindModel(const std::string& path)

@@ -10,7 +10,7 @@
 #include <vector>
 
 // Which reader filled an Image. None: no reader did (unknown ending, unreadable file).
-enum class ImageKind : std::int32_t { Bmp = 0, Raw = 1, Tga = 2, Jpeg = 3, None = -1 };
+enum class ImageKind : std::int32_t { Bmp = 0, Raw = 1, Tga = 2, Jpeg = 3, Png = 4, None = -1 };
 
 // Hands out memory like std::allocator but leaves elements made without a value unset,
 // so growing a vector does not clear it first. Each reader writes every byte it hands
@@ -40,35 +40,30 @@ struct UninitialisedAllocator : std::allocator<T> {
 // Pixel bytes; resize() leaves the new bytes unset, assign() and the like set them.
 using PixelBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
-// What the BMP reader returns: 3-byte RGB pixels, rows in the file's order, no padding.
-struct DibImage {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    PixelBytes pixels;  // width * height * 3 bytes
-};
-
-// One decoded picture. Lives only within one texture load.
-//   Bmp:  3 bytes per pixel in dibImage, the file's first (bottom) row first.
-//   Raw:  4 bytes per pixel (RGB, 255), the file's last row first.
-//   Tga:  3 or 4 bytes per pixel (formatDetail 24 or 32), the file's rows in order.
-//   Jpeg: 4 bytes per pixel (RGB, 255), the picture's top row first.
+// One decoded picture, the same layout whatever the reader: `channels` bytes per pixel
+// (3: red, green, blue; 4: red, green, blue, alpha), rows packed without gaps. Which row
+// of the picture comes first in memory is the format's (see image_formats.h). Lives only
+// within one texture load.
 struct Image {
     ImageKind kind = ImageKind::None;
-    std::uint32_t formatDetail = 0;
+    std::uint32_t formatDetail = 0;  // for information: the TGA depth, 2 for BMP, 3 for raw
     std::int32_t width = 256;
     std::int32_t height = 256;
-    std::unique_ptr<DibImage> dibImage;
+    std::int32_t channels = 0;
     PixelBytes pixels;
-    // Why the reader gave no picture, or a changed one, and what to re-save the file as;
-    // one line for `norvex-tool check`. Empty when the file read as it is.
+    // Why the reader gave no picture (0 x 0), or gave one that differs from what the
+    // file's author sees, as one line a modder can act on: what is wrong and how to
+    // re-save the file ("arithmetic-coded JPEG: re-save as baseline or progressive").
+    // Empty when the picture came out as drawn. Texture loading prints it; `norvex-tool
+    // check` reports it, as a problem when there is no picture, else as a warning.
     std::string reason;
 };
 
-// Frees what the image owns by its kind; an image no reader filled owns nothing.
+// Frees the pixels; an image no reader filled owns nothing.
 void ReleaseImage(Image& image);
 
 // Bytes per pixel of what the image holds (3 or 4), 0 without a kind.
 int ImageChannels(const Image& image);
 
-// The pixel bytes the upload uses: the DibImage's for Bmp, `pixels` otherwise.
+// The pixel bytes the upload uses, none without a kind.
 const PixelBytes* ImagePixels(const Image& image);

@@ -1,36 +1,31 @@
-// image_readers.h: the raw, TGA and BMP readers and the choice of reader by file name.
+// image_readers.h: the game's own picture readers, one per format of the format table.
+// Each is an ImageDecoder (image_formats.h): the whole file in memory in, an Image out.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "image/image.h"
-
-// Largest width or height any reader accepts; a larger declared size gives a 0 x 0
-// picture without allocating, so no file can make loading exhaust memory.
-constexpr std::int32_t kMaxImageSide = 16384;
-
-// The reader the last three letters of `path` select (case-insensitive), None otherwise.
-ImageKind ImageKindForPath(const char* path);
+#include "image/image_formats.h"
 
 // Raw: 256 x 256 RGB pixels with no header, 196608 bytes; missing bytes read as 255.
-// Fills 262144 bytes of RGBA with the file's last row first. Returns the pixel count,
-// 65536, or 0 (and fills nothing) when the file cannot be opened.
+// Fills 256 x 256 RGBA with the file's last row first.
 constexpr int kRawSide = 256;
 constexpr std::size_t kRawFileBytes = kRawSide * kRawSide * 3;
-std::int32_t ReadRawImage(Image& image, const char* path);
-std::int32_t DecodeRawImage(Image& image, const std::uint8_t* data, std::size_t size);
+void DecodeRawImage(Image& image, const std::uint8_t* data, std::size_t size, std::int32_t maxSide = kMaxImageSide);
 
-// TGA: 18-byte header, then uncompressed BGR(A) pixels in file order; missing bytes read
-// as 255. Fills width, height, formatDetail (the depth) and RGB(A) pixels. Depths other
-// than 24 and 32, negative or oversized dimensions give a 0 x 0 picture. False (and
-// nothing filled) when the file cannot be opened.
+// TGA: true-colour, colour-mapped and greyscale pictures, run-length coded or not, at 8,
+// 15, 16, 24 and 32 bits, bottom row first whatever the file's origin. RGBA for 32-bit
+// colours, RGB otherwise. A short or inconsistent file gives 0 x 0 and a reason.
 constexpr std::size_t kTgaHeaderBytes = 18;
-bool ReadTgaImage(Image& image, const char* path);
-void DecodeTgaImage(Image& image, const std::uint8_t* data, std::size_t size,
-                    std::int32_t maxSide = kMaxImageSide);
+void DecodeTgaImage(Image& image, const std::uint8_t* data, std::size_t size, std::int32_t maxSide = kMaxImageSide);
 
-// BMP through the platform's loader: 3-byte RGB rows in file order. None when the file
-// cannot be opened or is not a BMP the platform reads.
-std::unique_ptr<DibImage> ReadBmpImage(const char* path);
+// BMP: the 12-byte OS/2 header and the 40-byte Windows header with its later, longer
+// versions; 1, 4, 8, 16, 24 and 32 bits; uncompressed, RLE8, RLE4 and bit fields. RGB,
+// bottom row first (a top-down file is turned over).
+void DecodeBmpImage(Image& image, const std::uint8_t* data, std::size_t size, std::int32_t maxSide = kMaxImageSide);
+
+// PNG through libpng: grey, grey and alpha, RGB, RGBA and palette pictures at any depth,
+// 16-bit samples reduced to 8. RGBA when the file has alpha, RGB otherwise; bottom row
+// first, like the other modelling-tool formats.
+void DecodePngImage(Image& image, const std::uint8_t* data, std::size_t size, std::int32_t maxSide = kMaxImageSide);

@@ -539,6 +539,7 @@ void Decode(ByteSource& in, Image& image, std::int32_t maxSide)
     JpegDecoderState& s = *state;
     image.width = 0;
     image.height = 0;
+    image.channels = 4;
     image.pixels.clear();
     image.reason.clear();
     const SegmentEnd end = ReadSegments(in, s, maxSide);

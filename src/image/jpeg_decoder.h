@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "image/image.h"
-#include "image/image_readers.h"
+#include "image/image_formats.h"
 
 // Decodes the file at `path` into image.pixels, image.width and image.height. False,
 // and nothing touched, when the file cannot be opened. Unsupported or broken files

@@ -1,12 +1,13 @@
 // raw_reader.cpp: headerless 256 x 256 RGB files.
-#include <cstdio>
-#include <vector>
-
 #include "image/image_readers.h"
 
-std::int32_t DecodeRawImage(Image& image, const std::uint8_t* data, std::size_t size)
+void DecodeRawImage(Image& image, const std::uint8_t* data, std::size_t size, std::int32_t)
 {
     constexpr std::size_t rowBytes = kRawSide * 4;
+    image.width = kRawSide;
+    image.height = kRawSide;
+    image.channels = 4;
+    image.formatDetail = 3;
     image.pixels.assign(rowBytes * kRawSide, 255);
     std::size_t at = 0;
     for (int fileRow = 0; fileRow < kRawSide; ++fileRow) {
@@ -16,16 +17,4 @@ std::int32_t DecodeRawImage(Image& image, const std::uint8_t* data, std::size_t 
                 out[c] = at < size ? data[at] : 255;
         }
     }
-    return kRawSide * kRawSide;
-}
-
-std::int32_t ReadRawImage(Image& image, const char* path)
-{
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return 0;
-    std::vector<std::uint8_t> bytes(kRawFileBytes);
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    return DecodeRawImage(image, bytes.data(), got);
 }

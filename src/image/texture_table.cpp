@@ -1,11 +1,17 @@
 // texture_table.cpp: loading textures, the texture table and the texture name registry.
 #include "image/texture_table.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/platform.h"
 
 #include "image/image.h"
-#include "image/image_readers.h"
+#include "image/image_formats.h"
 #include "render/render.h"
 
 TextureTableState TextureTable;
@@ -41,12 +47,53 @@ bool StaysInTextureDirectory(const char* name)
     return true;
 }
 
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// `name` (relative to the texture directory) looked up part by part without regard to
+// case: models made on Windows name "WALL.JPG" for a file saved as wall.jpg. Where several
+// entries match, the first in byte order wins, so the choice does not depend on the
+// listing's order. Empty when some part has no match. The name was already checked to
+// stay in the directory, and "." and ".." parts are taken as they are.
+std::string FindIgnoringCase(const char* name)
+{
+    std::string found = kTextureDirectory;
+    found.pop_back();
+    const char* part = name;
+    for (const char* p = name;; ++p) {
+        if (*p != '/' && *p != '\\' && *p != '\0')
+            continue;
+        const std::string wanted(part, p);
+        if (wanted.empty() || wanted == "." || wanted == "..") {
+            found += "/" + wanted;
+        } else {
+            std::vector<std::string> entries = ListDirectory(found);
+            std::sort(entries.begin(), entries.end());
+            const auto match = std::find_if(entries.begin(), entries.end(),
+                                            [&](const std::string& e) { return SameIgnoringCase(e, wanted); });
+            if (match == entries.end())
+                return {};
+            found += "/" + *match;
+        }
+        if (*p == '\0')
+            return found;
+        part = p + 1;
+    }
+}
+
 // Reading may happen off the main thread during loading, so it reports nothing itself;
 // the outcome is printed here, when the texture is created.
-void Report(TextureRead outcome, const char* fileName)
+void Report(TextureRead outcome, const char* fileName, const Image& image)
 {
     switch (outcome) {
-    case TextureRead::Loaded: break;
+    case TextureRead::Loaded:
+        if (!image.reason.empty())
+            std::fprintf(stderr, "norvex: %s%s: %s\n", kTextureDirectory, fileName, image.reason.c_str());
+        break;
     case TextureRead::Refused:
         std::fprintf(stderr, "norvex: texture name refused (outside %s): %s\n", kTextureDirectory, fileName);
         break;
@@ -97,7 +144,7 @@ std::int32_t CreateTexture(Image& image, int filter)
 
 }  // namespace
 
-TextureRead ReadTextureFile(const char* fileName, Image& image)
+TextureRead ReadTextureFile(const char* fileName, Image& image, std::string* foundAs)
 {
     if (!fileName)
         fileName = "";
@@ -109,9 +156,17 @@ TextureRead ReadTextureFile(const char* fileName, Image& image)
     if (written < 0 || static_cast<std::size_t>(written) >= kPathBytes)
         return TextureRead::TooLong;
     ReadImageFile(image, path);
+    if (image.kind == ImageKind::None && FindImageFormat(path)) {
+        const std::string other = FindIgnoringCase(fileName);
+        if (!other.empty() && other != path) {
+            ReadImageFile(image, other.c_str());
+            if (image.kind != ImageKind::None && foundAs)
+                *foundAs = other.substr(sizeof kTextureDirectory - 1);
+        }
+    }
     if (image.kind != ImageKind::None)
         return TextureRead::Loaded;
-    return ImageKindForPath(path) == ImageKind::None ? TextureRead::NoReader : TextureRead::Unreadable;
+    return FindImageFormat(path) ? TextureRead::Unreadable : TextureRead::NoReader;
 }
 
 std::int32_t LoadTexture(const char* fileName, int filter)
@@ -125,7 +180,7 @@ std::int32_t LoadTexture(const char* fileName, int filter)
     const TextureImageSource source = TextureTable.imageSource;
     if (!source || !source(fileName, image, outcome))
         outcome = ReadTextureFile(fileName, image);
-    Report(outcome, fileName);
+    Report(outcome, fileName, image);
     return CreateTexture(image, filter);
 }
 

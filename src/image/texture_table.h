@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 struct Image;
 
@@ -46,12 +47,10 @@ void LoadRegisteredTextures();
 
 // Reads "Data/Textures/<fileName>" into `image` as LoadTexture would, but reports nothing
 // and touches no shared state, so it may run on any thread. Names that leave the texture
-// directory are refused, and so are names too long for the path.
-TextureRead ReadTextureFile(const char* fileName, Image& image);
-
-// Fills `image` from the file at `path`, with the reader chosen by the name's last
-// three letters.
-void ReadImageFile(Image& image, const char* path);
+// directory are refused, and so are names too long for the path. A name that names no
+// file as written is looked up without regard to case inside the texture directory;
+// `foundAs`, when given, then receives the name the file was found under.
+TextureRead ReadTextureFile(const char* fileName, Image& image, std::string* foundAs = nullptr);
 
 // Back to the state at program start (tests only; GL names are not deleted).
 void ResetTextureState();

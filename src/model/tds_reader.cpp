@@ -39,6 +39,8 @@ enum : std::uint16_t {
     kMaterialChunk = 0xAFFF,
     kMaterialNameChunk = 0xA000,
     kDiffuseChunk = 0xA020,
+    kFloatColourChunk = 0x0010,
+    kLinearFloatColourChunk = 0x0013,
     kTextureMapChunk = 0xA200,
     kReflectionMapChunk = 0xA220,
     kMapFileChunk = 0xA300,
@@ -96,22 +98,32 @@ public:
     {
         ChunkHeader child;
         while (NextChunk(parent, child)) {
-            switch (child.id) {
-            case kVersionChunk: ReadVersion(child); break;
-            case kEditorChunk: ReadEditor(child); break;
-            case kObjectChunk: ReadObject(child); break;
-            case kMaterialChunk:
-                model_.materials.emplace_back();
-                model_.materialCount = static_cast<std::int32_t>(model_.materials.size());
-                Descend(child, [&] { WalkMaterialChunks(child); });
-                break;
-            default: SkipRest(child); break;
-            }
+            HandleMainChunk(child);
             parent.consumed += child.consumed;
         }
     }
 
 private:
+    static bool MainWalkHandles(std::uint16_t id)
+    {
+        return id == kVersionChunk || id == kEditorChunk || id == kObjectChunk || id == kMaterialChunk;
+    }
+
+    void HandleMainChunk(ChunkHeader& child)
+    {
+        switch (child.id) {
+        case kVersionChunk: ReadVersion(child); break;
+        case kEditorChunk: ReadEditor(child); break;
+        case kObjectChunk: ReadObject(child); break;
+        case kMaterialChunk:
+            model_.materials.emplace_back();
+            model_.materialCount = static_cast<std::int32_t>(model_.materials.size());
+            Descend(child, [&] { WalkMaterialChunks(child); });
+            break;
+        default: SkipRest(child); break;
+        }
+    }
+
     std::uint32_t Left(const ChunkHeader& h) const { return h.length > h.consumed ? h.length - h.consumed : 0; }
 
     // Up to n bytes of h's payload, copied to dst unless it is null; returns how many.
@@ -213,14 +225,20 @@ private:
         SkipRest(h);
     }
 
-    // The first sub-chunk of the editor data (the mesh version in a 3D Studio file) is
-    // passed over whatever it is; the rest holds materials and objects.
+    // The first sub-chunk of the editor data is the mesh version in a 3D Studio file,
+    // and is passed over. Exporters that write no mesh version start with a material or
+    // an object there, which would be lost (and every later material would shift onto
+    // the wrong objects), so a chunk the main walk handles is read like the rest.
     void ReadEditor(ChunkHeader& h)
     {
         if (!NextChunk(h, r_.lookAhead))
             return;
-        SkipRest(r_.lookAhead);
-        h.consumed += r_.lookAhead.consumed;
+        ChunkHeader first = r_.lookAhead;
+        if (MainWalkHandles(first.id) && r_.depth < kMaxDepth)
+            Descend(h, [&] { HandleMainChunk(first); });
+        else
+            SkipRest(first);
+        h.consumed += first.consumed;
         Descend(h, [&] { WalkMainChunks(h); });
     }
 
@@ -341,14 +359,27 @@ private:
     }
 
     // Only the first colour inside the diffuse chunk is read; the chunks after it are left
-    // to the material walk.
+    // to the material walk. 3D Studio writes byte colours (0011) first; exporters such as
+    // assimp's write only float colours (0010, 0013), whose bytes read as bytes would give
+    // a random colour, so those are turned into bytes.
     void ReadColourChunk(Material& material, ChunkHeader& h)
     {
         if (!NextChunk(h, r_.lookAhead))
             return;
-        std::uint8_t rgb[3];
-        const std::size_t n = Read(r_.lookAhead, rgb, sizeof rgb);
-        std::memcpy(material.colourBytes, rgb, n);
+        if (r_.lookAhead.id == kFloatColourChunk || r_.lookAhead.id == kLinearFloatColourChunk) {
+            std::uint8_t floats[12];
+            if (Read(r_.lookAhead, floats, sizeof floats) == sizeof floats)
+                for (int c = 0; c < 3; ++c) {
+                    const float f = LeFloat(floats + 4 * c);
+                    // NaN fails both tests and becomes 0.
+                    const float scaled = f >= 1.0f ? 255.0f : f > 0.0f ? f * 255.0f + 0.5f : 0.0f;
+                    material.colourBytes[c] = static_cast<std::uint8_t>(scaled);
+                }
+        } else {
+            std::uint8_t rgb[3];
+            const std::size_t n = Read(r_.lookAhead, rgb, sizeof rgb);
+            std::memcpy(material.colourBytes, rgb, n);
+        }
         SkipRest(r_.lookAhead);
         h.consumed += r_.lookAhead.consumed;
     }

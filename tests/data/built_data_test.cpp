@@ -11,6 +11,7 @@
 
 #include "data_test_support.h"
 #include "image/image.h"
+#include "image/image_formats.h"
 #include "image/texture_table.h"
 #include "jpeg_out.h"
 #include "lettering.h"
@@ -141,6 +142,19 @@ TEST(BuiltData, CheckReportsEachBrokenPart)
         // One line per problem: a single break does not flood the report.
         EXPECT_LE(std::count(check.output.begin(), check.output.end(), '\n'), 2) << c.what << ":\n" << check.output;
     }
+}
+
+TEST(BuiltData, CheckWarnsWithoutFailingOnFilesTheGameStillShows)
+{
+    TempDir dir;
+    ASSERT_TRUE(BuildData(dir.Path()));
+    const fs::path textures = dir.Path() / "Data/Textures";
+    // Saved by a Windows tool: the model names wall.jpg, the file is WALL.JPG.
+    fs::rename(textures / "wall.jpg", textures / "WALL.JPG");
+    const CommandResult check = RunCommand(std::string(NORVEX_TOOL) + " check " + Quote(dir.Path()));
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.output, "warning: texture wall.jpg found as WALL.JPG: rename the file or the model's "
+                            "texture name so that they match\n");
 }
 
 // Our own decoder's view of a texture: width, height and RGBA pixels.

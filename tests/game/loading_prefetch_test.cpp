@@ -279,7 +279,7 @@ TEST_F(LoadingPrefetchTest, TroublesomeFilesLoadTheSame)
     ASSERT_TRUE(tds::SaveScene(room, (models / "House.3ds").string()));
 
     // The head: a version that shows the note, the room's texture again and a name that
-    // differs from it only in case.
+    // differs from it only in case (a second registry entry, read from the same file).
     tds::Scene head;
     head.version = 4;
     head.materials = {{"skin", {10, 20, 30}, "wall.jpg", ""}, {"skin2", {30, 20, 10}, "Wall.jpg", ""}};
@@ -313,9 +313,10 @@ TEST_F(LoadingPrefetchTest, TroublesomeFilesLoadTheSame)
     EXPECT_EQ(alone.notes.size(), 6u);
     for (const char* message : {"refused (outside Data/Textures/): ../../secret.jpg",
                                 "cannot read texture file Data/Textures/missing.jpg",
-                                "cannot read texture file Data/Textures/Wall.jpg",
                                 "cannot read texture file Data/Textures/vii3.jpg"})
         EXPECT_NE(alone.messages.find(message), std::string::npos) << message;
+    // Wall.jpg is wall.jpg found in another case, and loads without a word.
+    EXPECT_EQ(alone.messages.find("Wall.jpg"), std::string::npos) << alone.messages;
     EXPECT_EQ(alone.registry, (std::vector<std::string>{"wall.jpg", "pattern.raw", "missing.jpg", "../../secret.jpg",
                                                         "broken.jpg", "Wall.jpg", "floor.jpg"}));
     EXPECT_EQ(alone.textures.size(), 7u + 4u + 5u);  // registered, masks, font and backgrounds

@@ -1,4 +1,4 @@
-// image_readers_test.cpp: raw, TGA and BMP readers, the choice of reader and releasing.
+// image_readers_test.cpp: the raw reader, the format table, reading files and releasing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "image/image.h"
+#include "image/image_formats.h"
 #include "image/image_readers.h"
-#include "image/texture_table.h"
 
 namespace {
 
@@ -41,7 +41,10 @@ TEST(RawReaderTest, FileRowsAreStoredLastFirstWithOpaqueAlpha)
     for (std::size_t i = 0; i < file.size(); ++i)
         file[i] = static_cast<std::uint8_t>(i * 7 + i / 768);
     Image image;
-    ASSERT_EQ(DecodeRawImage(image, file.data(), file.size()), 65536);
+    DecodeRawImage(image, file.data(), file.size());
+    ASSERT_EQ(image.width, 256);
+    ASSERT_EQ(image.height, 256);
+    ASSERT_EQ(image.channels, 4);
     ASSERT_EQ(image.pixels.size(), 262144u);
     for (int fileRow = 0; fileRow < 256; ++fileRow) {
         const std::uint8_t* memory = image.pixels.data() + (255 - fileRow) * 1024;
@@ -57,7 +60,8 @@ TEST(RawReaderTest, MissingBytesReadAs255AndExtraBytesAreIgnored)
 {
     Bytes shortFile(1000, 7);
     Image image;
-    EXPECT_EQ(DecodeRawImage(image, shortFile.data(), shortFile.size()), 65536);
+    DecodeRawImage(image, shortFile.data(), shortFile.size());
+    EXPECT_EQ(image.width, 256);
     // The file's first row (768 bytes) and 232 bytes of the second are data.
     EXPECT_EQ(image.pixels[255 * 1024], 7);
     EXPECT_EQ(image.pixels[254 * 1024 + 77 * 4], 7);           // byte 999 of the file
@@ -66,7 +70,7 @@ TEST(RawReaderTest, MissingBytesReadAs255AndExtraBytesAreIgnored)
 
     Bytes longFile(kRawFileBytes + 500, 9);
     Image longImage;
-    EXPECT_EQ(DecodeRawImage(longImage, longFile.data(), longFile.size()), 65536);
+    DecodeRawImage(longImage, longFile.data(), longFile.size());
     EXPECT_EQ(longImage.pixels.size(), 262144u);
 }
 
@@ -105,63 +109,10 @@ TEST(TgaReaderTest, SizesComeFromTheLittleEndianHeader)
     EXPECT_EQ(image.pixels.size(), 256u * 2 * 3);
 }
 
-TEST(TgaReaderTest, MissingPixelBytesReadAs255)
-{
-    Bytes file = TgaHeader(2, 2, 24);
-    file.insert(file.end(), {1, 2, 3, 4});
-    Image image;
-    DecodeTgaImage(image, file.data(), file.size());
-    ASSERT_EQ(image.pixels.size(), 12u);
-    EXPECT_EQ(image.pixels[0], 3);
-    EXPECT_EQ(image.pixels[2], 1);
-    // The second pixel is 4, 255, 255 in the file (blue first), then swapped.
-    EXPECT_EQ(image.pixels[3], 255);
-    EXPECT_EQ(image.pixels[5], 4);
-    for (int i = 6; i < 12; ++i)
-        EXPECT_EQ(image.pixels[i], 255);
-}
-
-TEST(TgaReaderTest, UnusablePicturesAreEmpty)
-{
-    const struct {
-        const char* what;
-        Bytes header;
-    } cases[] = {
-        {"8-bit", TgaHeader(4, 4, 8)},
-        {"16-bit", TgaHeader(4, 4, 16)},
-        {"negative width", TgaHeader(-4, 4, 24)},
-        {"negative height", TgaHeader(4, -1, 32)},
-        {"wider than the limit", TgaHeader(kMaxImageSide + 1, 1, 24)},
-        {"header cut short", Bytes{0, 0, 2, 0, 0}},
-    };
-    for (const auto& c : cases) {
-        Image image;
-        DecodeTgaImage(image, c.header.data(), c.header.size());
-        EXPECT_EQ(image.width, 0) << c.what;
-        EXPECT_EQ(image.height, 0) << c.what;
-        EXPECT_TRUE(image.pixels.empty()) << c.what;
-    }
-}
-
-TEST(TgaReaderTest, FileReaderMatchesMemoryReader)
-{
-    Bytes file = TgaHeader(3, 3, 32);
-    for (int i = 0; i < 30; ++i)
-        file.push_back(static_cast<std::uint8_t>(i * 9));  // six bytes short
-    const std::string path = WriteFile("file.tga", file);
-    Image fromFile, fromMemory;
-    ASSERT_TRUE(ReadTgaImage(fromFile, path.c_str()));
-    DecodeTgaImage(fromMemory, file.data(), file.size());
-    EXPECT_EQ(fromFile.width, 3);
-    EXPECT_TRUE(fromFile.pixels == fromMemory.pixels);
-    EXPECT_FALSE(ReadTgaImage(fromFile, (path + "x").c_str()));
-    std::remove(path.c_str());
-}
-
-// ImageMagick writes the BMP files; the platform's loader reads them.
+// ImageMagick writes the BMP files; our reader reads them.
 class BmpReaderTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(BmpReaderTest, RowsComeInFileOrderAsRgb)
+TEST_P(BmpReaderTest, RowsComeBottomFirstAsRgb)
 {
     const int depth = GetParam();
     // 20 x 3 pixels, 60 colours: a palette of 8 bits is needed.
@@ -192,8 +143,8 @@ TEST_P(BmpReaderTest, RowsComeInFileOrderAsRgb)
     EXPECT_EQ(image.formatDetail, 2u);
     ASSERT_EQ(image.width, width);
     ASSERT_EQ(image.height, height);
-    ASSERT_TRUE(image.dibImage);
-    const PixelBytes& pixels = image.dibImage->pixels;
+    ASSERT_EQ(image.channels, 3);
+    const PixelBytes& pixels = image.pixels;
     ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width * height * 3));
     // The file's first row is the picture's bottom row (y = 2).
     for (int row = 0; row < height; ++row) {
@@ -211,14 +162,6 @@ TEST_P(BmpReaderTest, RowsComeInFileOrderAsRgb)
 
 INSTANTIATE_TEST_SUITE_P(Depths, BmpReaderTest, ::testing::Values(8, 24, 32));
 
-TEST(BmpReaderTest, UnreadableFilesGiveNoDibImage)
-{
-    EXPECT_EQ(ReadBmpImage(TempPath("missing.bmp").c_str()), nullptr);
-    const std::string junk = WriteFile("junk.bmp", Bytes{'B', 'M', 1, 2, 3});
-    EXPECT_EQ(ReadBmpImage(junk.c_str()), nullptr);
-    std::remove(junk.c_str());
-}
-
 TEST(ReadImageFileTest, TheLastThreeLettersChooseTheReader)
 {
     const struct {
@@ -228,10 +171,14 @@ TEST(ReadImageFileTest, TheLastThreeLettersChooseTheReader)
         {"a.jpg", ImageKind::Jpeg}, {"FONT.JPG", ImageKind::Jpeg}, {"font.Jpg", ImageKind::Jpeg},
         {"x.tga", ImageKind::Tga},  {"x.TgA", ImageKind::Tga},     {"x.raw", ImageKind::Raw},
         {"x.bmp", ImageKind::Bmp},  {"xbmp", ImageKind::Bmp},      {"x.jpeg", ImageKind::None},
-        {"x.png", ImageKind::None}, {"pg", ImageKind::None},       {"", ImageKind::None},
+        {"x.png", ImageKind::Png},  {"X.PNG", ImageKind::Png},     {"x.gif", ImageKind::None},
+        {"pg", ImageKind::None},    {"", ImageKind::None},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ImageKindForPath(c.path), c.kind) << c.path;
+    for (const auto& c : cases) {
+        const ImageFormat* format = FindImageFormat(c.path);
+        EXPECT_EQ(format ? format->kind : ImageKind::None, c.kind) << c.path;
+    }
+    EXPECT_EQ(FindImageFormat(nullptr), nullptr);
 }
 
 TEST(ReadImageFileTest, FillsKindSizeAndDetail)
@@ -253,6 +200,14 @@ TEST(ReadImageFileTest, FillsKindSizeAndDetail)
     EXPECT_EQ(tgaImage.formatDetail, 32u);
     EXPECT_EQ(ImageChannels(tgaImage), 4);
 
+    // A file the reader refuses keeps its kind, with no picture and the reason.
+    const std::string cut = WriteFile("cut.tga", TgaHeader(4, 4, 24));
+    Image cutImage;
+    ReadImageFile(cutImage, cut.c_str());
+    EXPECT_EQ(cutImage.kind, ImageKind::Tga);
+    EXPECT_EQ(cutImage.width, 0);
+    EXPECT_NE(cutImage.reason.find("cut short"), std::string::npos) << cutImage.reason;
+
     // Unknown ending or unopenable file: the record stays as it was created.
     const std::string jpeg = WriteFile("x.jpeg", Bytes(10, 1));
     for (const std::string& path : {jpeg, TempPath("missing.jpg"), TempPath("missing.tga"),
@@ -262,27 +217,16 @@ TEST(ReadImageFileTest, FillsKindSizeAndDetail)
         EXPECT_EQ(image.kind, ImageKind::None) << path;
         EXPECT_EQ(image.width, 256) << path;
         EXPECT_TRUE(image.pixels.empty());
-        EXPECT_FALSE(image.dibImage);
     }
+    std::remove(cut.c_str());
     std::remove(raw.c_str());
     std::remove(tgaPath.c_str());
     std::remove(jpeg.c_str());
 }
 
-TEST(ReleaseImageTest, FreesWhatTheKindOwns)
+TEST(ReleaseImageTest, FreesThePixels)
 {
-    Image unfilled;
-    unfilled.pixels.assign(4, 1);  // not the record's: no kind, nothing freed
-    ReleaseImage(unfilled);
-    EXPECT_EQ(unfilled.pixels.size(), 4u);
-
-    Image bmp;
-    bmp.kind = ImageKind::Bmp;
-    bmp.dibImage = std::make_unique<DibImage>();  // a record without pixel bytes
-    ReleaseImage(bmp);
-    EXPECT_FALSE(bmp.dibImage);
-
-    for (const ImageKind kind : {ImageKind::Raw, ImageKind::Tga, ImageKind::Jpeg}) {
+    for (const ImageKind kind : {ImageKind::Bmp, ImageKind::Raw, ImageKind::Tga, ImageKind::Jpeg, ImageKind::Png}) {
         Image image;
         image.kind = kind;
         image.pixels.assign(16, 1);

@@ -26,6 +26,12 @@ out=$("$tool" image "$dir/p.tga" --ppm "$dir/t.ppm") || fail "tga exit status"
 [ "$out" = '{"kind":"tga","width":2,"height":1,"channels":4}' ] || fail "tga json: $out"
 [ "$(od -An -tu1 -j11 "$dir/t.ppm" | tr -s ' ' | sed 's/^ //')" = "3 2 1 7 6 5" ] || fail "tga pixels"
 
+# The same file cut short: no picture, and the reader's reason in the line.
+head -c 22 "$dir/p.tga" > "$dir/cut.tga"
+out=$("$tool" image "$dir/cut.tga"); [ $? -eq 1 ] || fail "cut tga exit status"
+[ "$out" = '{"kind":"tga","width":0,"height":0,"channels":4,"reason":"TGA file cut short in its pixels: save it again"}' ] ||
+    fail "cut tga json: $out"
+
 # Raw: always 256 x 256.
 out=$("$tool" image "$dir/pic.JPG.raw") ; [ $? -eq 1 ] || fail "missing raw exit status"
 [ "$out" = '{"kind":"none","width":0,"height":0,"channels":0}' ] || fail "missing json: $out"
@@ -36,7 +42,8 @@ out=$("$tool" image "$dir/x.raw") || fail "raw exit status"
 # A JPEG the decoder does not take, and an unknown ending: exit 1, no PPM.
 cjpeg -arithmetic "$dir/in.ppm" > "$dir/arith.jpg"
 out=$("$tool" image "$dir/arith.jpg" --ppm "$dir/none.ppm"); [ $? -eq 1 ] || fail "arithmetic exit status"
-[ "$out" = '{"kind":"jpeg","width":0,"height":0,"channels":4}' ] || fail "arithmetic json: $out"
+[ "$out" = '{"kind":"jpeg","width":0,"height":0,"channels":4,"reason":"arithmetic-coded JPEG: re-save as baseline or progressive JPEG"}' ] ||
+    fail "arithmetic json: $out"
 [ ! -e "$dir/none.ppm" ] || fail "no PPM expected"
 cp "$dir/pic.JPG" "$dir/pic.jpeg"
 out=$("$tool" image "$dir/pic.jpeg"); [ $? -eq 1 ] || fail "jpeg ending exit status"

@@ -14,6 +14,7 @@
 #include "app/platform.h"
 #include "image/image.h"
 #include "image/jpeg_decoder.h"
+#include "image/image_readers.h"
 #include "image/texture_table.h"
 #include "libjpeg_oracle.h"
 
@@ -204,8 +205,10 @@ TEST_F(TextureTableTest, TexturesWithoutImage)
         {"sub/../../secret.jpg", "refused"},
         {"C:/secret.jpg", "refused"},
         {"..\\secret.jpg", "refused"},
+        {"cut.tga", "Data/Textures/cut.tga: TGA file cut short"},  // the reader's reason
     };
     Write("secret.jpg", jpeg_, "Data/");
+    Write("cut.tga", TgaFile(4, 4, {}));  // the header alone
     fs::create_directory("Data/Textures/folder.jpg");
     for (const auto& c : cases) {
         std::int32_t index = -1;
@@ -221,13 +224,49 @@ TEST_F(TextureTableTest, TexturesWithoutImage)
     EXPECT_EQ(SizeOf(index).width, 16);
 }
 
-TEST_F(TextureTableTest, EmptyJpegGivesEmptyTextureSilently)
+TEST_F(TextureTableTest, NamesAreFoundInAnyCaseInsideTheTextureDirectory)
+{
+    fs::create_directories("Data/Textures/Maps");
+    Write("wall.jpg", jpeg_);
+    Write("Brick.jpg", jpeg_, "Data/Textures/Maps/");
+    Write("CASE.tga", TgaFile(1, 1, Bytes(3, 1)));
+    Write("case.tga", TgaFile(3, 2, Bytes(18, 2)));
+    const struct {
+        const char* name;
+        const char* foundAs;  // empty: read as written
+        int width;
+    } cases[] = {
+        {"WALL.JPG", "wall.jpg", 16},
+        {"maps/BRICK.jpg", "Maps/Brick.jpg", 16},  // every part of the name
+        {"case.tga", "", 3},                     // the exact name wins over another case
+        {"CASE.tga", "", 1},
+        {"Case.TGA", "CASE.tga", 1},  // of several matches, the first in byte order
+        {"sub/../WALL.jpg", "sub/../wall.jpg", 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image;
+        std::string foundAs;
+        EXPECT_EQ(ReadTextureFile(c.name, image, &foundAs), TextureRead::Loaded);
+        EXPECT_EQ(foundAs, c.foundAs);
+        std::int32_t index = -1;
+        EXPECT_EQ(Stderr([&] { index = LoadTexture(c.name, GL_LINEAR); }), "");
+        EXPECT_EQ(SizeOf(index).width, c.width);
+    }
+    Image image;
+    std::string foundAs;
+    EXPECT_EQ(ReadTextureFile("WALLS.JPG", image, &foundAs), TextureRead::Unreadable);
+    EXPECT_EQ(foundAs, "");
+}
+
+TEST_F(TextureTableTest, RefusedJpegGivesEmptyTextureAndOneLineSayingWhy)
 {
     TranscodeOptions arithmetic;
     arithmetic.arithmetic = true;  // a coding process the decoder refuses
     Write("p.jpg", TranscodeJpeg(EncodeJpeg(MakePhotoLike(8, 8, 1), EncodeOptions{}), arithmetic));
     std::int32_t index = -1;
-    EXPECT_EQ(Stderr([&] { index = LoadTexture("p.jpg", GL_LINEAR); }), "");
+    EXPECT_EQ(Stderr([&] { index = LoadTexture("p.jpg", GL_LINEAR); }),
+              "norvex: Data/Textures/p.jpg: arithmetic-coded JPEG: re-save as baseline or progressive JPEG\n");
     EXPECT_EQ(SizeOf(index).width, 0);
 }
 

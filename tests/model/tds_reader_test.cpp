@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/headless/headless.h"
 #include "image/texture_table.h"
@@ -148,29 +150,48 @@ TEST_F(TdsReader, VersionNoteForEveryVersionChunkAboveThree)
     }
 }
 
-TEST_F(TdsReader, FirstSubChunkOfEditorDataIsThrownAway)
+TEST_F(TdsReader, FirstSubChunkOfEditorDataIsThrownAwayOnlyWhenTheMainWalkWouldSkipIt)
 {
-    // Whatever comes first in 3D3D is passed over: here a material, then an object.
-    const auto withFirst = [](std::function<void(tds::Writer&)> first) {
+    // 3D Studio puts its mesh version first in 3D3D; exporters without one start with a
+    // material or an object, which must be read like the rest.
+    struct Case {
+        const char* what;
+        std::function<void(tds::Writer&)> first;
+        std::vector<std::string> materials;
+        std::vector<std::string> objects;
+        std::size_t notes;
+    };
+    const Case cases[] = {
+        {"mesh version", [](tds::Writer& w) { w.Chunk(tds::kMeshVersion, {3, 0, 0, 0}); }, {"Kept"}, {"KeptObject"}, 0},
+        {"unknown chunk", [](tds::Writer& w) { w.Chunk(0x1234, {1, 2, 3, 4, 5, 6}); }, {"Kept"}, {"KeptObject"}, 0},
+        {"material", [](tds::Writer& w) { tds::WriteMaterial(w, Plain("First")); }, {"First", "Kept"},
+         {"KeptObject"}, 0},
+        {"object", [](tds::Writer& w) { tds::WriteObject(w, Triangle("FirstObject")); }, {"Kept"},
+         {"FirstObject", "KeptObject"}, 0},
+        {"file version 4", [](tds::Writer& w) { w.Chunk(tds::kVersion, {4, 0, 0, 0}); }, {"Kept"}, {"KeptObject"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessReset();
         tds::Writer w;
         w.Begin(tds::kMain);
         w.Begin(tds::kEditor);
-        first(w);
+        c.first(w);
         tds::WriteMaterial(w, Plain("Kept"));
         tds::WriteObject(w, Triangle("KeptObject"));
         w.End();
         w.End();
-        return w.Data();
-    };
-    Model a;
-    ASSERT_TRUE(Read(a, withFirst([](tds::Writer& w) { tds::WriteMaterial(w, Plain("Lost")); })));
-    ASSERT_EQ(a.materialCount, 1);
-    EXPECT_STREQ(a.materials[0].name, "Kept");
-
-    Model b;
-    ASSERT_TRUE(Read(b, withFirst([](tds::Writer& w) { tds::WriteObject(w, Triangle("LostObject")); })));
-    ASSERT_EQ(b.objectCount, 1);
-    EXPECT_STREQ(b.objects[0].name, "KeptObject");
+        Model model;
+        ASSERT_TRUE(Read(model, w.Data()));
+        std::vector<std::string> materials, objects;
+        for (const Material& m : model.materials)
+            materials.push_back(m.name);
+        for (const MeshObject& o : model.objects)
+            objects.push_back(o.name);
+        EXPECT_EQ(materials, c.materials);
+        EXPECT_EQ(objects, c.objects);
+        EXPECT_EQ(HeadlessNotes().size(), c.notes);
+    }
 }
 
 TEST_F(TdsReader, ObjectsAndMaterialsDirectlyUnderTheMainChunkAndInNestedEditorData)
@@ -335,7 +356,8 @@ TEST_F(TdsReader, DiffuseColourTakesTheFirstColourChunkOnly)
     EXPECT_EQ(m.diffuse[3], 1.0f);
     EXPECT_STREQ(m.textureFile, "after.jpg");
 
-    // A float colour (0010) is copied byte for byte into the three colour bytes.
+    // A float colour (0010), as exporters without byte colours write it, is turned into
+    // bytes rather than copied byte for byte (which gave 00 00 80 here).
     Model floats;
     ASSERT_TRUE(Read(floats, material([](tds::Writer& w) {
         w.Begin(tds::kColourF);
@@ -344,7 +366,9 @@ TEST_F(TdsReader, DiffuseColourTakesTheFirstColourChunkOnly)
         w.F32(0.25f);
         w.End();
     })));
-    EXPECT_EQ(floats.materials[0].colourBytes[2], 0x80);
+    EXPECT_EQ(floats.materials[0].colourBytes[0], 255);
+    EXPECT_EQ(floats.materials[0].colourBytes[1], 128);
+    EXPECT_EQ(floats.materials[0].colourBytes[2], 64);
     EXPECT_STREQ(floats.materials[0].textureFile, "after.jpg");
 }
 

@@ -14,9 +14,11 @@ int RunCheck(const std::vector<std::string>& args)
         std::fprintf(stderr, "usage: norvex-tool check DIR\n");
         return 2;
     }
-    const std::vector<std::string> problems = CheckGameDirectory(args[0]);
-    for (const std::string& line : problems) std::printf("%s\n", line.c_str());
-    return problems.empty() ? 0 : 1;
+    // Only problems fail the check: a warning names a file the game still shows.
+    const GameDirectoryReport report = CheckGameDirectory(args[0]);
+    for (const std::string& line : report.problems) std::printf("%s\n", line.c_str());
+    for (const std::string& line : report.warnings) std::printf("warning: %s\n", line.c_str());
+    return report.problems.empty() ? 0 : 1;
 }
 
 NorvexCommand checkCommand("check", "DIR", RunCheck);

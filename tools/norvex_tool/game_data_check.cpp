@@ -14,6 +14,7 @@
 
 #include "app/platform.h"
 #include "image/image.h"
+#include "image/image_formats.h"
 #include "image/texture_table.h"
 #include "model/model.h"
 
@@ -215,34 +216,66 @@ namespace {
 
 struct Checker {
     std::vector<std::string> problems;
+    std::vector<std::string> warnings;
     std::set<std::string> checkedTextures;
 
     void Problem(const std::string& line) { problems.push_back(line); }
+    void Warning(const std::string& line) { warnings.push_back(line); }
 
-    // Reads a picture from Data/Textures the way texture loading does.
+    // Reads a picture from Data/Textures the way texture loading does. A picture that
+    // comes out, but not as its author sees it, is a warning; no picture is a problem.
     void CheckPicture(const std::string& name, int wantWidth = 0, int wantHeight = 0)
     {
         if (!checkedTextures.insert(name).second) return;
         const std::string path = "Data/Textures/" + name;
-        if (name.size() > 241) Problem(path + ": name longer than the game's 241 characters");
-        if (!fs::is_regular_file(path)) {
+        Image image;
+        std::string foundAs;
+        switch (ReadTextureFile(name.c_str(), image, &foundAs)) {
+        case TextureRead::Refused:
+            Problem(path + ": the name leads out of Data/Textures: keep textures inside it");
+            return;
+        case TextureRead::TooLong:
+            Problem(path + ": name longer than the game's 241 characters");
+            return;
+        case TextureRead::NoReader:
+            Problem(path + ": no reader for this file (the name must end in " + FormatEndings() + ")");
+            return;
+        case TextureRead::Unreadable:
             Problem(path + ": missing");
             return;
+        case TextureRead::Loaded:
+            break;
         }
-        Image image;
-        ReadImageFile(image, path.c_str());
-        if (image.kind == ImageKind::None) {
-            Problem(path + ": no reader for this file (the name must end in jpg, tga, raw or bmp)");
-        } else if (image.width <= 0 || image.height <= 0 || !ImagePixels(image) || ImagePixels(image)->empty()) {
-            Problem(path + ": " + (image.reason.empty() ? "decodes to an empty picture" : image.reason));
-        } else {
-            if (!PowerOfTwo(image.width) || !PowerOfTwo(image.height))
-                Problem(path + Format(": %ldx%ld is not a power of two", image.width, image.height));
-            if (wantWidth && (image.width != wantWidth || image.height != wantHeight))
-                Problem(path + Format(": %ldx%ld, the game draws it as ", image.width, image.height) +
-                        Format("%ldx%ld", wantWidth, wantHeight));
+        if (!foundAs.empty())
+            Warning("texture " + name + " found as " + foundAs + ": rename the file or the model's texture name "
+                    "so that they match");
+        const std::string shown = "Data/Textures/" + (foundAs.empty() ? name : foundAs);
+        if (image.width <= 0 || image.height <= 0 || image.pixels.empty()) {
+            Problem(shown + ": " + (image.reason.empty() ? "decodes to an empty picture" : image.reason));
+            return;
+        }
+        if (!image.reason.empty()) Warning(shown + ": " + image.reason);
+        if (!PowerOfTwo(image.width) || !PowerOfTwo(image.height))
+            Problem(shown + Format(": %ldx%ld is not a power of two", image.width, image.height));
+        if (wantWidth && (image.width != wantWidth || image.height != wantHeight))
+            Problem(shown + Format(": %ldx%ld, the game draws it as ", image.width, image.height) +
+                    Format("%ldx%ld", wantWidth, wantHeight));
+        if (image.channels == 4) {
+            bool transparent = false;
+            for (std::size_t i = 3; i < image.pixels.size() && !transparent; i += 4) transparent = image.pixels[i] != 255;
+            if (transparent)
+                Warning(shown + ": has transparency, which the game does not show (hidden colours show): "
+                        "paint the transparent parts");
         }
         ReleaseImage(image);
+    }
+
+    static std::string FormatEndings()
+    {
+        std::string endings;
+        for (const ImageFormat* f = ImageFormatsBegin(); f != ImageFormatsEnd(); ++f)
+            endings += std::string(endings.empty() ? "" : ", ") + f->ending;
+        return endings;
     }
 
     // Loads a model with the game's reader and checks what drawing it relies on.
@@ -316,12 +349,12 @@ struct Checker {
 
 }  // namespace
 
-std::vector<std::string> CheckGameDirectory(const std::string& gameDir)
+GameDirectoryReport CheckGameDirectory(const std::string& gameDir)
 {
     Checker check;
     std::error_code error;
     fs::current_path(gameDir, error);
-    if (error) return {gameDir + ": cannot enter the directory"};
+    if (error) return {{gameDir + ": cannot enter the directory"}, {}};
 
     // The model reader creates a texture for every mask object, so it needs a context.
     CreateGameWindow("norvex", 640, 480);
@@ -354,5 +387,5 @@ std::vector<std::string> CheckGameDirectory(const std::string& gameDir)
         CheckHighscoreText(std::string(bytes.begin(), bytes.end()), "Data/unit.3ds", check.problems);
 
     DestroyGameWindow();
-    return check.problems;
+    return {check.problems, check.warnings};
 }

@@ -1,8 +1,9 @@
 // image_command.cpp: `norvex-tool image FILE [--ppm OUT]`, a picture as the game reads it.
 //
 // Prints one JSON line {"kind":K,"width":W,"height":H,"channels":C} where K is "bmp",
-// "raw", "tga" or "jpeg" for the reader the file's ending selects, or "none" when no
-// reader took the file (unknown ending, file not readable). With --ppm the pixels are
+// "raw", "tga", "jpeg" or "png" for the reader the file's ending selects, or "none" when no
+// reader took the file (unknown ending, file not readable); a "reason" follows when the
+// reader gave no picture or a changed one, saying why. With --ppm the pixels are
 // written as a binary PPM, alpha dropped, rows in the order they sit in memory (so BMP,
 // raw and TGA pictures usually come out bottom row first). Exit status 0 when a picture
 // of at least one pixel came out, 1 otherwise, 2 for bad arguments.
@@ -12,7 +13,7 @@
 
 #include "command.h"
 #include "image/image.h"
-#include "image/texture_table.h"
+#include "image/image_formats.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ const char* KindName(ImageKind kind)
     case ImageKind::Raw: return "raw";
     case ImageKind::Tga: return "tga";
     case ImageKind::Jpeg: return "jpeg";
+    case ImageKind::Png: return "png";
     case ImageKind::None: break;
     }
     return "none";
@@ -68,9 +70,18 @@ int Run(const std::vector<std::string>& args)
     Image image;
     ReadImageFile(image, input.c_str());
     const bool picture = image.kind != ImageKind::None && image.width > 0 && image.height > 0;
-    std::printf("{\"kind\":\"%s\",\"width\":%d,\"height\":%d,\"channels\":%d}\n",
-                KindName(image.kind), picture ? image.width : 0, picture ? image.height : 0,
-                ImageChannels(image));
+    std::printf("{\"kind\":\"%s\",\"width\":%d,\"height\":%d,\"channels\":%d", KindName(image.kind),
+                picture ? image.width : 0, picture ? image.height : 0, ImageChannels(image));
+    if (!image.reason.empty()) {
+        std::printf(",\"reason\":\"");
+        for (const char c : image.reason) {
+            if (c == '"' || c == '\\')
+                std::putchar('\\');
+            std::putchar(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+        }
+        std::printf("\"");
+    }
+    std::printf("}\n");
     if (picture && !ppm.empty() && !WritePpm(ppm, image)) {
         std::fprintf(stderr, "norvex-tool: cannot write %s\n", ppm.c_str());
         return 1;

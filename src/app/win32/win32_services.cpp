@@ -1,5 +1,4 @@
-// win32_services.cpp: the clock, the note box and BMP loading on Windows.
-#include "app/bmp_reader.h"
+// win32_services.cpp: the clock and the note box on Windows.
 #include "app/platform.h"
 #include "app/win32/win32_shell.h"
 
@@ -13,11 +12,4 @@ std::uint32_t ReadClockMs()
 void ShowNote(const char* text, const char* caption)
 {
     MessageBoxA(Win32Shell.window, text ? text : "", caption ? caption : "", MB_OK);
-}
-
-// Windows has no BMP loader the game could call, so it uses our own reader; like the
-// other backends it fails silently.
-bool LoadBmpFile(const char* path, PlatformBitmap& out)
-{
-    return ReadBmpFile(path, out);
 }

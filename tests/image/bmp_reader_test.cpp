@@ -1,6 +1,7 @@
 // bmp_reader_test.cpp: our BMP reader against SDL's loader on ImageMagick-made files,
 // and on hand-made files for run-length escapes, row order and damaged input.
-#include "app/bmp_reader.h"
+#include "image/image_formats.h"
+#include "image/image_readers.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -83,21 +84,29 @@ Bytes Palette4(std::initializer_list<std::array<std::uint8_t, 3>> colours)
     return p;
 }
 
+// Our reader's pixels; a refused file must leave 0 x 0, no pixels and a reason.
 Bytes Decode(const Bytes& file, bool expectOk = true)
 {
-    PlatformBitmap out;
-    out.width = 99;  // must be cleared either way
-    const bool ok = DecodeBmp(file.data(), file.size(), out);
+    Image out;
+    DecodeBmpImage(out, file.data(), file.size());
+    const bool ok = out.width > 0;
     EXPECT_EQ(ok, expectOk);
     if (!ok) {
-        EXPECT_EQ(out.width, 0);
         EXPECT_EQ(out.height, 0);
-        EXPECT_TRUE(out.rgb.empty());
+        EXPECT_TRUE(out.pixels.empty());
+        EXPECT_NE(out.reason, "");
     } else {
-        EXPECT_EQ(out.rgb.size(), static_cast<std::size_t>(out.width) * out.height * 3);
+        EXPECT_EQ(out.channels, 3);
+        EXPECT_EQ(out.pixels.size(), static_cast<std::size_t>(out.width) * out.height * 3);
+        EXPECT_EQ(out.reason, "");
     }
-    return out.rgb;
+    return Bytes(out.pixels.begin(), out.pixels.end());
 }
+
+struct Rgb24 {
+    int width = 0, height = 0;
+    Bytes rgb;
+};
 
 // ---- the SDL oracle on ImageMagick-made files ------------------------------------
 
@@ -146,8 +155,8 @@ void WritePpm(const fs::path& path, int colours)
     }
 }
 
-// What SDL makes of the file, as RGB rows in the file's order.
-bool SdlDecode(const fs::path& path, bool bottomUp, PlatformBitmap& out)
+// What SDL makes of the file, as RGB rows bottom row first.
+bool SdlDecode(const fs::path& path, Rgb24& out)
 {
     SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
     if (!loaded)
@@ -162,7 +171,7 @@ bool SdlDecode(const fs::path& path, bool bottomUp, PlatformBitmap& out)
     out.rgb.resize(rowBytes * static_cast<std::size_t>(rgb->h));
     const auto* pixels = static_cast<const std::uint8_t*>(rgb->pixels);
     for (int row = 0; row < rgb->h; ++row) {
-        const int source = bottomUp ? rgb->h - 1 - row : row;
+        const int source = rgb->h - 1 - row;
         std::memcpy(out.rgb.data() + rowBytes * static_cast<std::size_t>(row),
                     pixels + static_cast<std::size_t>(rgb->pitch) * static_cast<std::size_t>(source), rowBytes);
     }
@@ -204,17 +213,19 @@ TEST_P(BmpAgainstSdl, DecodesLikeSdl)
         ASSERT_EQ(file[30], c.compression);
     }
 
-    PlatformBitmap ours;
-    ASSERT_TRUE(ReadBmpFile(bmp.c_str(), ours));
-    PlatformBitmap sdl;
-    ASSERT_TRUE(SdlDecode(bmp, true, sdl)) << SDL_GetError();
+    Image image;
+    ReadImageFile(image, bmp.c_str());
+    ASSERT_EQ(image.kind, ImageKind::Bmp);
+    const Rgb24 ours{image.width, image.height, Bytes(image.pixels.begin(), image.pixels.end())};
+    Rgb24 sdl;
+    ASSERT_TRUE(SdlDecode(bmp, sdl)) << SDL_GetError();
     EXPECT_EQ(ours.width, 37);
     EXPECT_EQ(ours.height, 13);
     EXPECT_EQ(ours.width, sdl.width);
     EXPECT_EQ(ours.height, sdl.height);
     EXPECT_TRUE(ours.rgb == sdl.rgb);
 
-    // The first row of the result is the file's first row: the bottom of the picture.
+    // The first row of the result is the bottom of the picture.
     if (c.colours == 0 && c.bits >= 24) {
         EXPECT_EQ(ours.rgb[0], 0);        // x = 0
         EXPECT_EQ(ours.rgb[1], 12 * 19);  // y = 12, the bottom row of the PPM
@@ -237,20 +248,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- hand-made files --------------------------------------------------------------
 
-TEST(BmpReader, KeepsTheFileRowOrderBothWays)
+TEST(BmpReader, BottomRowFirstWhicheverWayTheFileRuns)
 {
-    // Two rows of two 24-bit pixels (plus 2 bytes of padding): first row red, green;
-    // second row blue, white.
-    BmpSpec s;
-    s.pixels = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
+    // A picture whose bottom row is red, green and whose top row is blue, white; each
+    // row of two 24-bit pixels has 2 bytes of padding.
+    const Bytes bottom = {0, 0, 255, 0, 255, 0, 0, 0};
+    const Bytes top = {255, 0, 0, 255, 255, 255, 0, 0};
     const Bytes expected = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    BmpSpec s;
+    s.pixels = bottom;
+    s.pixels.insert(s.pixels.end(), top.begin(), top.end());
     EXPECT_EQ(Decode(MakeBmp(s)), expected);
-    s.height = -2;  // top-down: still the file's order, and a positive height
-    PlatformBitmap out;
-    const Bytes file = MakeBmp(s);
-    ASSERT_TRUE(DecodeBmp(file.data(), file.size(), out));
-    EXPECT_EQ(out.height, 2);
-    EXPECT_EQ(out.rgb, expected);
+
+    s.height = -2;  // top-down: the top row is stored first
+    s.pixels = top;
+    s.pixels.insert(s.pixels.end(), bottom.begin(), bottom.end());
+    EXPECT_EQ(Decode(MakeBmp(s)), expected);
 }
 
 TEST(BmpReader, PaletteIndexBeyondThePaletteIsBlack)
@@ -392,16 +405,9 @@ TEST(BmpReader, RejectsDamagedFiles)
         SCOPED_TRACE(c.name);
         Decode(c.file, false);
     }
-    PlatformBitmap out;
-    EXPECT_FALSE(DecodeBmp(nullptr, 10, out));
-}
-
-TEST(BmpReader, MissingFileFails)
-{
-    PlatformBitmap out;
-    EXPECT_FALSE(ReadBmpFile("/nonexistent/norvex/picture.bmp", out));
-    EXPECT_FALSE(ReadBmpFile(nullptr, out));
-    EXPECT_TRUE(out.rgb.empty());
+    Image out;
+    DecodeBmpImage(out, nullptr, 10);
+    EXPECT_EQ(out.width, 0);
 }
 
 }  // namespace
