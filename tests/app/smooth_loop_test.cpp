@@ -148,7 +148,7 @@ TEST_F(SmoothLoopTest, StepsComeBeforePicturesWhateverAPictureCosts)
         const StepRecord* first = nullptr;
         int playSteps = 0;
         for (const StepRecord& s : steps) {
-            if (s.screen != Playing)
+            if (s.screen != Screen::Playing)
                 continue;
             if (!first) {
                 first = &s;
