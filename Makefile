@@ -20,7 +20,7 @@ PACKAGES := cmake g++ make pkg-config \
 # fuzz/run_fuzz.sh builds with clang and libFuzzer: `make fuzz-deps` first.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: all deps fuzz-deps configure build play test test-sanitize bench screenshots clean windows windows-deps package
+.PHONY: all deps fuzz-deps configure build play test test-sanitize bench screenshots clean windows windows-deps web web-deps serve package
 
 all: build
 
@@ -97,6 +97,26 @@ windows: build windows-deps
 # The Debian package, $(BUILD)/norvex_<version>_amd64.deb: `sudo apt install ./build/norvex_*.deb`.
 package: build
 	cmake --build $(BUILD) --target package
+
+# The browser build: the game compiled with Debian's emscripten (no emscripten ports: they
+# download) against the data the native build staged, written to $(BUILD)/web (index.html,
+# norvex.js, norvex.wasm, norvex.data). Chromium and node-ws serve the browser test.
+WEB_BUILD := $(BUILD)/web-build
+WEB_PACKAGES := emscripten chromium nodejs node-ws
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
+
+web-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)"
+
+web: build web-deps
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DNORVEX_HOST_GAME_DIR=$(abspath $(BUILD))/game -DNORVEX_WEB_DIR=$(abspath $(BUILD))/web
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves $(BUILD)/web on 127.0.0.1 and prints the address (PORT=0 takes any free one).
+PORT ?= 8080
+serve: web
+	node tools/web/serve.mjs $(BUILD)/web $(PORT)
 
 # Pictures of the menu, a game and the highscore table in $(BUILD)/screenshots/, and the
 # real game full screen on a 1920x1080 display (under Xvfb).

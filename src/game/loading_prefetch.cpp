@@ -215,9 +215,13 @@ bool StartLoadingPrefetch(const LoadingPlan& plan)
     Prefetch.textureFiles = plan.textureFiles;
     Prefetch.budget = PrefetchOptions.heldPixelBudget;
 
+    // Decided before any thread is asked for: builds without exception handling (the
+    // browser's) could not catch the refusal.
+    if (!PrefetchOptions.threadAllowed) {
+        FinishLoadingPrefetch();
+        return false;
+    }
     try {
-        if (!PrefetchOptions.threadAllowed)
-            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         Prefetch.worker = std::thread(WorkerMain);
     } catch (const std::system_error&) {
         FinishLoadingPrefetch();

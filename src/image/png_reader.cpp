@@ -73,6 +73,13 @@ const char* ReadPicture(PngRead& read, Image& image, std::int32_t maxSide)
     const png_uint_32 height = png_get_image_height(png, read.info);
     if (width > static_cast<png_uint_32>(maxSide) || height > static_cast<png_uint_32>(maxSide))
         return "PNG picture too large: save a smaller one";
+    // Deflate packs at most about 1032 bytes into one, so a file whose remaining bytes
+    // cannot hold the rows it declares is cut short or damaged. Refusing it here keeps a
+    // tiny file from making us allocate a whole large picture before libpng finds out.
+    const auto* source = static_cast<const MemorySource*>(png_get_io_ptr(png));
+    const double rowsBytes = (static_cast<double>(png_get_rowbytes(png, read.info)) + 1.0) * height;
+    if (rowsBytes > 1032.0 * static_cast<double>(source->size - source->at))
+        return "PNG file too short for the picture it declares (damaged or cut short): save it again";
     const int colourType = png_get_color_type(png, read.info);
     const bool transparentColour = png_get_valid(png, read.info, PNG_INFO_tRNS) != 0;
     const int channels = ((colourType & PNG_COLOR_MASK_ALPHA) != 0 || transparentColour) ? 4 : 3;

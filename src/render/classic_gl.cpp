@@ -1,8 +1,11 @@
 // classic_gl.cpp: the render calls as the GL 1.1 calls the game has always made.
+#include "render/backend.h"
+
+// WebGL has no fixed-function pipeline: the browser build draws through GLES 2 only, and
+// until that starts its classic renderer draws nothing.
+#ifndef __EMSCRIPTEN__
 #include <GL/gl.h>
 #include <GL/glu.h>
-
-#include "render/backend.h"
 
 namespace render {
 
@@ -191,3 +194,54 @@ Backend& ClassicBackend()
 }
 
 }  // namespace render
+
+#else
+
+namespace render {
+
+namespace {
+
+class NoDrawing final : public Backend {
+public:
+    void SetEnabled(Cap, bool) override {}
+    bool IsEnabled(Cap) override { return false; }
+    void BlendAdditive() override {}
+    void DepthFunc(DepthCompare) override {}
+    void CullBackFaces() override {}
+    void ClearColor(float, float, float, float) override {}
+    void ClearDepthStencil(double, int) override {}
+    void Clear() override {}
+    void Viewport(int, int, int, int) override {}
+    void Scissor(int, int, int, int) override {}
+    void NiceHints() override {}
+    void Finish() override {}
+    void ReadPixels(int, int, int, int, std::uint8_t*) override {}
+    void Color(float, float, float, float) override {}
+    void Material(const float*, const float*, const float*, float) override {}
+    void Light1(const float*, const float*, const float*, const float*) override {}
+    void FogExp(const float*, float, float, float) override {}
+    void Perspective(double, double, double, double) override {}
+    void LoadIdentity() override {}
+    void PushMatrix() override {}
+    void PopMatrix() override {}
+    void Translate(float, float, float) override {}
+    void Rotate(float, float, float, float) override {}
+    std::uint32_t CreateTexture() override { return 0; }
+    void BindTexture(std::uint32_t) override {}
+    void UploadTexture(int, int, PixelFormat, const std::uint8_t*) override {}
+    void TextureFilter(int) override {}
+    void DrawTriangles(const Mesh&) override {}
+    void DrawQuad(const float*, const float*) override {}
+};
+
+}  // namespace
+
+Backend& ClassicBackend()
+{
+    static NoDrawing none;
+    return none;
+}
+
+}  // namespace render
+
+#endif

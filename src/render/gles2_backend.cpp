@@ -4,8 +4,12 @@
 
 // Builds without the GLES 2 headers (the Windows one) have the classic pipeline only.
 #if __has_include(<GLES2/gl2.h>)
+#ifdef __EMSCRIPTEN__
+#include <GLES2/gl2.h>  // WebGL 1: the calls are linked directly
+#else
 #define GL_GLES_PROTOTYPES 0
 #include <GLES2/gl2.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -95,14 +99,21 @@ class Gles2 final : public Backend {
 public:
     bool Start(ProcLoader loader, std::string& failure)
     {
+#ifdef __EMSCRIPTEN__
+#define NORVEX_FIND(name) reinterpret_cast<void*>(&::name)
+#else
+#define NORVEX_FIND(name) (loader ? loader(#name) : nullptr)
+#endif
 #define NORVEX_LOAD(type, name)                                                \
-    gl_.name = reinterpret_cast<type>(loader ? loader(#name) : nullptr);       \
+    gl_.name = reinterpret_cast<type>(NORVEX_FIND(name));                      \
     if (!gl_.name) {                                                           \
         failure = "no GLES 2 entry point " #name;                              \
         return false;                                                          \
     }
         NORVEX_GLES2_FUNCTIONS(NORVEX_LOAD)
 #undef NORVEX_LOAD
+#undef NORVEX_FIND
+        static_cast<void>(loader);  // unused where the calls are linked directly
         const char* extensions = reinterpret_cast<const char*>(gl_.glGetString(GL_EXTENSIONS));
         state_.wideIndices = extensions && std::strstr(extensions, "OES_element_index_uint");
         // The program with every feature shows whether this context compiles the family.

@@ -4,6 +4,7 @@
 // ImageMagick is no oracle for 16-bit files: it rounds 0x8000 down to 127, where libpng's
 // strip, stb_image and PIL all give the high byte, 128.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -144,6 +145,16 @@ TEST(PngReader, DamagedOrOversizedFilesGiveNoPictureAndOneReason)
     badCrc[30] ^= 0xFF;  // inside IHDR, so its checksum fails
     Bytes badData = good;
     badData[good.size() - 20] ^= 0x55;  // inside the compressed pixels
+    // The same few bytes declaring a 16000 x 16000 picture, with a valid header checksum:
+    // refused before the picture's gigabyte is allocated, not after libpng runs dry.
+    Bytes huge = good;
+    for (const int at : {16, 20}) {  // width, then height: 0x3E80 = 16000
+        huge[at + 2] = 0x3E;
+        huge[at + 3] = 0x80;
+    }
+    const uLong headerCrc = crc32(0, huge.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        huge[29 + i] = static_cast<std::uint8_t>(headerCrc >> (24 - 8 * i));
 
     const struct {
         const char* name;
@@ -158,6 +169,7 @@ TEST(PngReader, DamagedOrOversizedFilesGiveNoPictureAndOneReason)
         {"not a PNG", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, 64, "not a PNG"},
         {"empty", Bytes{}, 64, "not a PNG"},
         {"wider than the limit", good, 8, "too large"},
+        {"far larger than its data", huge, 16384, "too short for the picture it declares"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
