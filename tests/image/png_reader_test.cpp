@@ -6,16 +6,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,53 +16,9 @@
 
 #include "image/image_formats.h"
 #include "image/image_readers.h"
+#include "reader_oracle.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/norvex-png.XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
-Bytes ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-// stb_image's picture, top row first, with `channels` bytes per pixel.
-Bytes ThroughStb(const fs::path& path, int channels)
-{
-    int width = 0, height = 0, inFile = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &inFile, channels);
-    if (!pixels)
-        return {};
-    Bytes out(pixels, pixels + static_cast<std::size_t>(width) * height * channels);
-    stbi_image_free(pixels);
-    return out;
-}
-
-Bytes TurnOver(const Bytes& pixels, int width, int height, int channels)
-{
-    Bytes out;
-    const std::size_t row = static_cast<std::size_t>(width) * channels;
-    for (int y = height - 1; y >= 0; --y)
-        out.insert(out.end(), pixels.begin() + static_cast<std::ptrdiff_t>(y * row),
-                   pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * row));
-    return out;
-}
 
 struct MagickCase {
     const char* name;
