@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/bmp_reader.h"
 #include "app/platform.h"
 #include "game/flow.h"
 #include "game/loading_prefetch.h"
@@ -177,11 +176,6 @@ std::uint32_t ReadClockMs()
 void ShowNote(const char* text, const char* caption)
 {
     std::printf("norvex note: %s: %s\n", caption ? caption : "", text ? text : "");
-}
-
-bool LoadBmpFile(const char* path, PlatformBitmap& out)
-{
-    return ReadBmpFile(path, out);
 }
 
 // Music is not played in the browser yet: the game stays silent.
