@@ -59,3 +59,11 @@ void RestartSteps(SmoothPacing& pacing, std::uint64_t nowUs)
     pacing.started = true;
     pacing.stepUs = nowUs;
 }
+
+std::uint64_t PictureGapUs(bool vsync, int refreshRate)
+{
+    std::uint64_t perSecond = kMaxPicturesPerSecond;
+    if (vsync && refreshRate > 0)
+        perSecond = std::max<std::uint64_t>(perSecond, static_cast<std::uint64_t>(refreshRate) * 5 / 4);
+    return 1000000 / perSecond;
+}

@@ -33,3 +33,8 @@ std::uint64_t WaitForNext(const SmoothPacing& pacing, std::uint64_t nowUs, std::
 
 // After a pause: the next step comes one period from now, not at once.
 void RestartSteps(SmoothPacing& pacing, std::uint64_t nowUs);
+
+// The least time between two pictures: the cap, or with vsync on a faster display 1.25x
+// its refresh. The swap then waits for the display and keeps its pace, while the cap
+// still stops a driver that takes the swap interval and ignores it.
+std::uint64_t PictureGapUs(bool vsync, int refreshRate);

@@ -54,15 +54,7 @@ SmoothLoopHooks SdlSmoothHooks(std::function<void()> afterSwap)
     };
     hooks.clockMicroseconds = PortClockMicroseconds;
     hooks.waitMicroseconds = SdlWait;
-    hooks.pictureGapUs = [] {
-        // With vsync the swap waits for the display, so a display faster than the cap
-        // keeps its pace; the cap still stops a driver that takes the swap interval and
-        // ignores it from drawing as fast as it can.
-        std::uint64_t perSecond = kMaxPicturesPerSecond;
-        if (GameWindow.vsync && GameWindow.refreshRate > 0)
-            perSecond = std::max<std::uint64_t>(perSecond, static_cast<std::uint64_t>(GameWindow.refreshRate) * 5 / 4);
-        return 1000000 / perSecond;
-    };
+    hooks.pictureGapUs = [] { return PictureGapUs(GameWindow.vsync, GameWindow.refreshRate); };
     SetSmoothPlay(true);
     return hooks;
 }

@@ -49,12 +49,7 @@ int RunSmooth()
     };
     hooks.clockMicroseconds = PortClockMicroseconds;
     hooks.waitMicroseconds = Win32Wait;
-    hooks.pictureGapUs = [] {
-        std::uint64_t perSecond = kMaxPicturesPerSecond;
-        if (Win32Shell.vsync && Win32Shell.refreshRate > 0)
-            perSecond = std::max<std::uint64_t>(perSecond, static_cast<std::uint64_t>(Win32Shell.refreshRate) * 5 / 4);
-        return 1000000 / perSecond;
-    };
+    hooks.pictureGapUs = [] { return PictureGapUs(Win32Shell.vsync, Win32Shell.refreshRate); };
     SetSmoothPlay(true);
     return RunSmoothLoop(hooks);  // a Quit's exit code, as the core's loop returns it
 }
