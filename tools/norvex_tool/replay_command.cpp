@@ -183,7 +183,7 @@ int RunReplay(const std::vector<std::string>& args)
         for (long long i = 0; i < step.frames && Shell.LoopRunning; ++i) {
             ++frame;
             HoldOnly(step.keys);
-            HeadlessAdvanceClock(options.frameMs);
+            HeadlessAdvanceClock(step.frameMs.value_or(options.frameMs));
             RunFrame();
             if (smooth)
                 DrawBetweenSteps(options.between);
@@ -209,7 +209,7 @@ int RunReplay(const std::vector<std::string>& args)
 }
 
 NorvexCommand replayCommand("replay",
-                            "SCRIPT [--frame-ms MS] [--trace FILE] [--shot N:FILE.png ...] [--between FRACTION] "
+                            "SCRIPT|RECORDING [--frame-ms MS] [--trace FILE] [--shot N:FILE.png ...] [--between FRACTION] "
                             "[--renderer gl11|gles2]",
                             RunReplay);
 

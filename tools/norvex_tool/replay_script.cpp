@@ -6,42 +6,24 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "app/platform.h"
-
-namespace {
-
-bool SameName(const std::string& a, const char* b)
-{
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return i == a.size() && !b[i];
-}
-
-}  // namespace
+#include "app/recording_format.h"
 
 int ReplayKeyCode(const std::string& name)
 {
-    static const struct {
-        const char* name;
-        int code;
-    } named[] = {{"Left", KeyLeft},   {"Right", KeyRight},   {"Up", KeyUp},
-                 {"Down", KeyDown},   {"Enter", KeyEnter},   {"Escape", KeyEscape},
-                 {"Backspace", KeyBackspace}};
-    for (const auto& key : named) {
-        if (SameName(name, key.name))
-            return key.code;
-    }
-    if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
-        return std::toupper(static_cast<unsigned char>(name[0]));
-    return -1;
+    return RecordingKeyCode(name);
 }
 
 bool ParseReplayScript(const std::string& text, std::vector<ReplayStep>& steps, std::string& error)
 {
     steps.clear();
+    if (LooksLikeRecording(text)) {
+        std::vector<RecordedRun> runs;
+        if (!ParseRecording(text, runs, error))
+            return false;
+        for (RecordedRun& run : runs)
+            steps.push_back(ReplayStep{run.frames, std::move(run.keys), run.ms});
+        return true;
+    }
     std::istringstream lines(text);
     std::string line;
     int number = 0;
