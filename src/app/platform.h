@@ -105,6 +105,11 @@ void SetFramePeriod(std::uint32_t ms);
 // Milliseconds from an arbitrary origin; wraps at 2^32. Take differences in uint32_t.
 std::uint32_t ReadClockMs();
 
+// True while a recording plays back (--play): the frames take their keys and clock from
+// it and the player only watches, so nothing the game keeps (the highscore table) may
+// replace the player's own.
+bool PlayingRecording();
+
 // A blocking message box in the game; a log line on stderr when headless.
 void ShowNote(const char* text, const char* caption);
 

@@ -1,4 +1,5 @@
 // shell_clock.cpp: the clock arithmetic every backend shares.
+#include "app/frame_input.h"
 #include "app/platform.h"
 #include "app/shell_core.h"
 
@@ -12,5 +13,5 @@ std::uint64_t MicrosecondsFromCounter(std::uint64_t ticks, std::uint64_t frequen
 std::uint32_t ReadClockMs()
 {
     // Truncated to 32 bits: wraps after 49.7 days, which callers take differences across.
-    return static_cast<std::uint32_t>(PortClockMicroseconds() / 1000u);
+    return GameClockMs(static_cast<std::uint32_t>(PortClockMicroseconds() / 1000u));
 }

@@ -1,4 +1,5 @@
 // shell_loop.cpp: the paced loop around RunFrame that every backend runs.
+#include "app/frame_input.h"
 #include "app/platform.h"
 #include "app/shell_core.h"
 
@@ -25,7 +26,7 @@ int RunShellLoop(const ShellLoopHooks& hooks)
         // instead of following at once to make up the lost time.
         started = true;
         lastStartUs = now;
-        hooks.frame();
+        RunInputFrame(hooks.frame);
         ReleaseKeysSeenByFrame();
         hooks.swapBuffers();
         ready.AfterSwap();

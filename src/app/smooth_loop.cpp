@@ -1,6 +1,7 @@
 // smooth_loop.cpp: rule steps on a timetable, pictures in between, a pause while away.
 #include "app/smooth_loop.h"
 
+#include "app/frame_input.h"
 #include "app/platform.h"
 #include "app/shell_core.h"
 #include "app/smooth_pacing.h"
@@ -40,7 +41,7 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
         const std::uint64_t periodUs = std::uint64_t{Shell.FramePeriodMs} * 1000u;
         const bool stepped = TakeStep(pacing, now, periodUs);
         if (stepped) {
-            hooks.frame();
+            RunInputFrame(hooks.frame);
             if (hooks.afterStep)
                 hooks.afterStep();
             if (!Shell.LoopRunning) {

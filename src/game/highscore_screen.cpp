@@ -55,12 +55,31 @@ bool AnyLetterDown()
     return false;
 }
 
+// A recording played back runs the game against the player's table as it stands, but a
+// game only watched must not replace it: what the game stores then stays in memory, where
+// the following frames read it as they would have read the file.
+void ReadTable(HighscoreTable& table)
+{
+    if (PlayingRecording() && Highscore.PlaybackTable)
+        table = *Highscore.PlaybackTable;
+    else
+        ReadHighscoreTable(HighscoreFilePath(), table);
+}
+
+void WriteTable(const HighscoreTable& table)
+{
+    if (PlayingRecording())
+        Highscore.PlaybackTable = table;
+    else
+        WriteHighscoreTable(HighscoreFilePath(), table);
+}
+
 void StoreEntry(HighscoreTable& table)
 {
     InsertEntry(table, Highscore.EntryPosition, Highscore.PlayerName.data(), Play.Score);
     // A failed write keeps the old file and is reported there; the score is dropped either
     // way, so a held Enter cannot retry it every frame.
-    WriteHighscoreTable(HighscoreFilePath(), table);
+    WriteTable(table);
     Highscore.TableShown = true;
     Play.Score = 0;
 }
@@ -82,7 +101,7 @@ void RunHighscoreScreen()
 
     // The file, not memory, holds the table: it is read anew every frame.
     HighscoreTable table;
-    ReadHighscoreTable(HighscoreFilePath(), table);
+    ReadTable(table);
 
     if (Highscore.TableShown) {
         DrawTable(table);

@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+
+#include "game/highscore_file.h"
 
 constexpr int kPlayerNameLetters = 8;
 
@@ -14,5 +17,8 @@ struct HighscoreState {
     bool LetterLatch = false;         // some letter key was down in the previous frame
     float HighscorePulse = 0.7f;
     bool HighscorePulseFalling = false;
+    // While a recording plays back: the table as the game last stored it (none stored yet:
+    // the file's). The player's file is never written then.
+    std::optional<HighscoreTable> PlaybackTable;
 };
 extern HighscoreState Highscore;

@@ -173,6 +173,12 @@ std::uint32_t ReadClockMs()
     return static_cast<std::uint32_t>(static_cast<unsigned long long>(emscripten_get_now()));
 }
 
+// The browser plays no recordings.
+bool PlayingRecording()
+{
+    return false;
+}
+
 void ShowNote(const char* text, const char* caption)
 {
     std::printf("norvex note: %s: %s\n", caption ? caption : "", text ? text : "");
