@@ -212,6 +212,13 @@ void FinishPicture()
     }
 }
 
+PixelRect PictureRect()
+{
+    if (PictureTarget.kind == PictureTargetKind::Letterbox)
+        return PictureTarget.picture;
+    return PixelRect{0, 0, kPictureWidth, kPictureHeight};
+}
+
 void StopPictureTarget()
 {
     if (PictureTarget.kind == PictureTargetKind::Framebuffer)

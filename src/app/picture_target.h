@@ -41,5 +41,10 @@ void ResizePictureTarget(int width, int height);
 // the same target again.
 void FinishPicture();
 
+// Where the game's finished picture stands before FinishPicture, in the framebuffer it
+// was drawn into: all of the 640x480 offscreen one, the window's 640x480 corner, or the
+// letterbox at the window's resolution.
+PixelRect PictureRect();
+
 // Back to drawing straight into the window (the context is about to go).
 void StopPictureTarget();

@@ -1,5 +1,6 @@
 // shell_events.cpp: what the backends' events do to the key table (taps, Alt, focus).
 #include "app/platform.h"
+#include "app/screenshot.h"
 #include "app/shell_core.h"
 
 namespace {
@@ -33,11 +34,19 @@ void DeliverShellEvent(const ShellEvent& event)
 {
     switch (event.kind) {
     case ShellEventKind::KeyDown:
+        if (event.virtualKey == kScreenshotKey) {
+            ScreenshotKey(!event.systemKey);
+            break;
+        }
         // A key pressed with Alt held is a system key: the game never sees it.
         if (!event.systemKey && InTable(event.virtualKey))
             Press(static_cast<std::size_t>(event.virtualKey));
         break;
     case ShellEventKind::KeyUp:
+        if (event.virtualKey == kScreenshotKey) {
+            ScreenshotKey(false);
+            break;
+        }
         // Releases count even with Alt held, so a key let go while Alt is down does not
         // stay pressed for the game.
         if (InTable(event.virtualKey))
@@ -47,6 +56,7 @@ void DeliverShellEvent(const ShellEvent& event)
         // The window will not hear the releases of keys held now: let them all go (a
         // key pressed since the last frame still reaches that frame first).
         Shell.HasFocus = false;
+        ScreenshotKey(false);
         for (std::size_t key = 0; key < Shell.KeyTable.size(); ++key) {
             if (Shell.KeyTable[key])
                 Release(key);

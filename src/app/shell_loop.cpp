@@ -1,6 +1,7 @@
 // shell_loop.cpp: the paced loop around RunFrame that every backend runs.
 #include "app/frame_input.h"
 #include "app/platform.h"
+#include "app/screenshot.h"
 #include "app/shell_core.h"
 
 int RunShellLoop(const ShellLoopHooks& hooks)
@@ -28,6 +29,8 @@ int RunShellLoop(const ShellLoopHooks& hooks)
         lastStartUs = now;
         RunInputFrame(hooks.frame);
         ReleaseKeysSeenByFrame();
+        if (Shell.LoopRunning)
+            SaveAskedScreenshot();  // not after the last frame, which may have closed the window
         hooks.swapBuffers();
         ready.AfterSwap();
     }

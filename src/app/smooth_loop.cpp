@@ -3,6 +3,7 @@
 
 #include "app/frame_input.h"
 #include "app/platform.h"
+#include "app/screenshot.h"
 #include "app/shell_core.h"
 #include "app/smooth_pacing.h"
 
@@ -16,6 +17,11 @@ constexpr std::uint64_t kAwayPollUs = 20000;
 int RunSmoothLoop(const SmoothLoopHooks& hooks)
 {
     SmoothPacing pacing;
+    // F12's screenshot is of the picture about to be shown.
+    const auto swap = [&hooks] {
+        SaveAskedScreenshot();
+        hooks.swapBuffers();
+    };
     bool paused = false;
     std::uint64_t pictureCostUs = 0;
     while (Shell.LoopRunning) {
@@ -45,7 +51,7 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
             if (hooks.afterStep)
                 hooks.afterStep();
             if (!Shell.LoopRunning) {
-                hooks.swapBuffers();
+                hooks.swapBuffers();  // the game may have closed its window: no screenshot
                 break;
             }
         }
@@ -57,7 +63,7 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
             const std::uint64_t untilStep = sinceStep >= periodUs ? 0 : periodUs - sinceStep;
             if (stepped || (PictureDue(pacing, now, hooks.pictureGapUs()) && pictureCostUs < untilStep)) {
                 hooks.drawBetween(StepFraction(pacing, now, periodUs));
-                hooks.swapBuffers();
+                swap();
                 NotePicture(pacing, now);
                 // What a picture costs, the latest weighing most: it changes with the load.
                 const std::uint64_t cost = hooks.clockMicroseconds() - now;
@@ -65,7 +71,7 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
                 continue;
             }
         } else if (stepped) {
-            hooks.swapBuffers();  // a menu's picture, drawn by its step
+            swap();  // a menu's picture, drawn by its step
             continue;
         }
         if (!stepped) {
