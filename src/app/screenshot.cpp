@@ -65,11 +65,8 @@ void SaveAskedScreenshot()
     const std::vector<std::uint8_t> rgb = ReadPicture(width, height);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-#if defined(_WIN32)
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    if (const std::tm* converted = std::localtime(&now))  // only the main thread asks
+        local = *converted;
     const std::string path = ScreenshotPath(directory, local, PathExists);
     std::string error;
     if (WritePngFile(path, width, height, rgb, error))
