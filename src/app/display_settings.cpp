@@ -18,6 +18,12 @@ bool ParseDisplayOptions(int argc, const char* const* argv, DisplaySettings& set
             parsed.windowed = false;
         } else if (arg == "--no-vsync") {
             parsed.vsync = false;
+        } else if (arg == "--record" || arg == "--play") {
+            if (i + 1 >= argc) {
+                error = arg + " needs a file";
+                return false;
+            }
+            (arg == "--record" ? parsed.recordPath : parsed.playPath) = argv[++i];
         } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
             std::string value;
             if (arg == "--scale") {
@@ -53,5 +59,7 @@ const char* DisplayOptionsHelp()
            "  --scale internal  draw at 640x480 and scale up smoothly (the default)\n"
            "  --scale native    draw at the screen's own resolution\n"
            "  --no-vsync        do not wait for the display (at most 120 pictures a second)\n"
-           "  --classic         the original 640x480 display, one picture per game step\n";
+           "  --classic         the original 640x480 display, one picture per game step\n"
+           "  --record FILE     write the whole session to FILE, frame by frame\n"
+           "  --play FILE       play back a recorded session (hold Escape to leave)\n";
 }

@@ -16,13 +16,15 @@ struct DisplaySettings {
     bool windowed = false;  // a decorated, resizable window rather than full screen
     PictureScale scale = PictureScale::Internal;
     bool vsync = true;
+    std::string recordPath;  // --record: the session goes into this file
+    std::string playPath;    // --play: the frames come from this recording
 };
 
 // The settings the backend runs with; main fills them before the first frame.
 extern DisplaySettings Display;
 
 // Reads the display options from argv (argv[0] is the program): --classic, --window,
-// --fullscreen, --scale internal|native, --no-vsync. False, with a message for the
+// --fullscreen, --scale internal|native, --no-vsync, --record FILE, --play FILE. False, with a message for the
 // player in `error`, for anything else.
 bool ParseDisplayOptions(int argc, const char* const* argv, DisplaySettings& settings, std::string& error);
 

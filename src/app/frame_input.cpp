@@ -96,6 +96,13 @@ bool StartPlayingFrames(const std::string& path, std::string& error)
     return true;
 }
 
+bool StartFrameInput(const std::string& recordPath, const std::string& playPath, std::string& error)
+{
+    if (!playPath.empty() && !StartPlayingFrames(playPath, error))
+        return false;
+    return recordPath.empty() || StartRecordingFrames(recordPath, error);
+}
+
 void RunInputFrame(const std::function<void()>& frame)
 {
     const bool loading = Input.frames++ == 0;

@@ -19,6 +19,12 @@ bool StartRecordingFrames(const std::string& path, std::string& error);
 // message, for a recording that cannot be read, is damaged or is of another version.
 bool StartPlayingFrames(const std::string& path, std::string& error);
 
+// What the command line asked for: a recording to play and one to make (either path may
+// be empty for none). Called before the working directory moves to the game's data, so
+// that the files are named from where the player started the game. False, with a
+// one-line message, when either cannot start.
+bool StartFrameInput(const std::string& recordPath, const std::string& playPath, std::string& error);
+
 // Runs one frame of the loop. The first frame (the game loading) is neither recorded nor
 // taken from the recording. During playback, a frame sees the recorded keys in the key
 // table (the player's own are put back afterwards) and the recorded milliseconds on the

@@ -2,6 +2,7 @@
 // smooth loop outside --classic.
 #define SDL_MAIN_HANDLED
 #include "app/display_settings.h"
+#include "app/frame_input.h"
 #include "app/platform.h"
 #include "app/sdl/sdl_port.h"
 #include "app/sdl/smooth_run.h"
@@ -16,6 +17,10 @@ int main(int argc, char** argv)
     std::string error;
     if (!ParseDisplayOptions(argc, argv, Display, error)) {
         std::fprintf(stderr, "norvex: %s\noptions:\n%s", error.c_str(), DisplayOptionsHelp());
+        return 2;
+    }
+    if (!StartFrameInput(Display.recordPath, Display.playPath, error)) {
+        std::fprintf(stderr, "norvex: %s\n", error.c_str());
         return 2;
     }
     SdlEnterDataDirectory();
@@ -34,5 +39,7 @@ int main(int argc, char** argv)
         status = RunShellLoop(hooks);
     }
     SDL_Quit();
+    if (!FinishFrameInput(error))
+        LogLine("norvex: %s", error.c_str());
     return status;
 }

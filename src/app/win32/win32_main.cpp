@@ -1,6 +1,7 @@
 // win32_main.cpp: WinMain: the shell core's loop around RunFrame on Windows, or the
 // smooth loop outside --classic.
 #include "app/display_settings.h"
+#include "app/frame_input.h"
 #include "app/platform.h"
 #include "app/shell_core.h"
 #include "app/smooth_loop.h"
@@ -64,6 +65,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         MessageBoxA(nullptr, text.c_str(), "norvex", MB_OK | MB_ICONERROR);
         return 2;
     }
+    if (!StartFrameInput(Display.recordPath, Display.playPath, error)) {
+        MessageBoxA(nullptr, error.c_str(), "norvex", MB_OK | MB_ICONERROR);
+        return 2;
+    }
     // Started from elsewhere (a command prompt, a shortcut with another working folder),
     // the game moves into its own folder when the data is there rather than running empty.
     EnterDataDirectory(ExecutableDirectory(), nullptr);
@@ -89,5 +94,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     }
 
     timeEndPeriod(1);
+    if (!FinishFrameInput(error))
+        LogLine("norvex: %s", error.c_str());
     return status;
 }
