@@ -29,6 +29,7 @@ int main(int argc, char** argv)
         LogLine("norvex: cannot start SDL video (%s)", SDL_GetError());
         return 1;
     }
+    SdlStartControllers();
     ShellLoopHooks hooks = SdlLoopHooks();
     int status = 0;
     if (!Display.classic) {
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
         hooks.frame = RunFrame;
         status = RunShellLoop(hooks);
     }
+    SdlStopControllers();
     SDL_Quit();
     if (!FinishFrameInput(error))
         LogLine("norvex: %s", error.c_str());
