@@ -26,7 +26,7 @@ struct Playback {
 };
 
 struct FrameInputState {
-    long long frames = 0;        // frames run so far, the loading one included
+    long long frames = 0;          // frames run so far, the loading one included
     std::uint32_t lastReadMs = 0;  // the game's latest clock reading
     RecordingWriter writer;
     Playback playback;
