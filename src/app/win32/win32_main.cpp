@@ -3,6 +3,7 @@
 #include "app/display_settings.h"
 #include "app/platform.h"
 #include "app/shell_core.h"
+#include "app/startup.h"
 #include "app/smooth_loop.h"
 #include "app/smooth_pacing.h"
 #include "app/win32/win32_shell.h"
@@ -58,15 +59,22 @@ int RunSmooth()
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    std::string error;
-    if (!ParseDisplayOptions(__argc, __argv, Display, error)) {
-        const std::string text = error + "\n\nOptions:\n" + DisplayOptionsHelp();
-        MessageBoxA(nullptr, text.c_str(), "norvex", MB_OK | MB_ICONERROR);
-        return 2;
+    Startup startup = ReadStartup(__argc, __argv);
+    if (startup.run) {
+        // Started from elsewhere (a command prompt, a shortcut with another working
+        // folder), the game moves into its own folder when the data is there rather than
+        // running empty.
+        if (startup.line.dataDirectory.empty())
+            EnterDataDirectory(ExecutableDirectory(), nullptr);
+        else
+            EnterGivenDataDirectory(startup.line.dataDirectory, startup);
     }
-    // Started from elsewhere (a command prompt, a shortcut with another working folder),
-    // the game moves into its own folder when the data is there rather than running empty.
-    EnterDataDirectory(ExecutableDirectory(), nullptr);
+    if (!startup.run) {
+        // A program without a console: the answer, or the refusal, in a message box.
+        MessageBoxA(nullptr, startup.text.c_str(), "norvex",
+                    MB_OK | (startup.status == 0 ? MB_ICONINFORMATION : MB_ICONERROR));
+        return startup.status;
+    }
     // Millisecond timer resolution, so that the waits between frames end on time.
     timeBeginPeriod(1);
 
