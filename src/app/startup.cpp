@@ -3,6 +3,8 @@
 #include "app/startup.h"
 
 #include "app/platform.h"
+#include "app/settings_store.h"
+#include "app/shell_core.h"
 #include "norvex_version.h"
 
 #include <filesystem>
@@ -18,10 +20,9 @@ std::string Usage()
 // Where the files live on this machine, for --help.
 std::string FilesHelp()
 {
-    const std::string config = PlayerConfigDirectory();
+    const std::string settings = SettingsPath(PlayerConfigDirectory());
     std::string text = "files:\n";
-    text += "  settings:   " + (config.empty() ? std::string("none (no home folder)") : config + "/norvex.ini") +
-            "\n";
+    text += "  settings:   " + (settings.empty() ? std::string("none (no home folder)") : settings) + "\n";
 #if defined(_WIN32)
     text += "  highscores: Data\\unit.3ds in the game directory, or %APPDATA%\\norvex\\unit.3ds where that "
             "cannot be written\n";
@@ -30,6 +31,17 @@ std::string FilesHelp()
             "(~/.local/share/norvex/unit.3ds) where that cannot be written\n";
 #endif
     return text;
+}
+
+// The game directory --data named becomes the working directory, where it has a Data
+// folder.
+bool EnterGameDirectory(const std::string& directory)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(std::filesystem::path(directory) / "Data", error))
+        return false;
+    std::filesystem::current_path(directory, error);
+    return !error;
 }
 
 Startup Refusal(const std::string& reason)
@@ -57,25 +69,14 @@ Startup ReadStartup(int argc, const char* const* argv)
         startup.text = "norvex " NORVEX_VERSION "\n";
         return startup;
     }
-    DisplaySettings display;
-    MusicSettings music;
-    ApplyCommandLine(line, display, music);
-    Display = display;
-    MusicChoice = music;
+    // Before the settings file: a refused command line leaves no trace.
+    if (!line.dataDirectory.empty() && !EnterGameDirectory(line.dataDirectory))
+        return Refusal("--data " + line.dataDirectory + ": no Data folder there");
+    GameSettings settings = LoadPlayerSettings(PlayerConfigDirectory());
+    ApplyCommandLine(line, settings.display, settings.music);
+    Display = settings.display;
+    MusicChoice = settings.music;
+    SetKeyBindings(settings.keys);
     startup.run = true;
     return startup;
-}
-
-bool EnterGivenDataDirectory(const std::string& directory, Startup& startup)
-{
-    std::error_code error;
-    if (std::filesystem::is_directory(std::filesystem::path(directory) / "Data", error)) {
-        std::filesystem::current_path(directory, error);
-        if (!error)
-            return true;
-    }
-    const CommandLine line = startup.line;
-    startup = Refusal("--data " + directory + ": no Data folder there");
-    startup.line = line;
-    return false;
 }

@@ -12,12 +12,13 @@ struct Startup {
     // For standard output after --help and --version, for standard error (or a message
     // box) after a refusal: one line of reason, then the options.
     std::string text;
-    CommandLine line;  // as given, for the options only the entry point acts on
+    // As given, for what only the entry point acts on: the data-directory search when
+    // there was no --data, the files to record to or play from.
+    CommandLine line;
 };
 
-// Reads the command line; when the game is to run, fills Display and MusicChoice.
+// Reads the command line; when the game is to run, enters the game directory --data
+// names (refused without a Data folder), reads the settings file (written with
+// the defaults on the first run), and fills Display, MusicChoice and the key bindings
+// with the file's settings under the command line's.
 Startup ReadStartup(int argc, const char* const* argv);
-
-// Makes `directory`, the game directory --data named, the working directory. False,
-// with `startup` turned into a refusal saying why, when it has no Data folder.
-bool EnterGivenDataDirectory(const std::string& directory, Startup& startup);

@@ -14,16 +14,12 @@ int main(int argc, char** argv)
 {
     SDL_SetMainReady();
     Startup startup = ReadStartup(argc, argv);
-    if (startup.run) {
-        if (startup.line.dataDirectory.empty())
-            SdlEnterDataDirectory();
-        else
-            EnterGivenDataDirectory(startup.line.dataDirectory, startup);
-    }
     if (!startup.run) {
         std::fputs(startup.text.c_str(), startup.status == 0 ? stdout : stderr);
         return startup.status;
     }
+    if (startup.line.dataDirectory.empty())
+        SdlEnterDataDirectory();
     // The event queue exists before the window does; the first frame opens the window.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         LogLine("norvex: cannot start SDL video (%s)", SDL_GetError());

@@ -51,7 +51,9 @@ int RunSmooth()
     hooks.clockMicroseconds = PortClockMicroseconds;
     hooks.waitMicroseconds = Win32Wait;
     hooks.pictureGapUs = [] { return PictureGapUs(Win32Shell.vsync, Win32Shell.refreshRate); };
-    SetSmoothPlay(true);
+    SetSmoothPlay(Display.smooth);
+    if (!Display.smooth)
+        KeepOnePicturePerStep(hooks);
     return RunSmoothLoop(hooks);  // a Quit's exit code, as the core's loop returns it
 }
 
@@ -60,21 +62,17 @@ int RunSmooth()
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     Startup startup = ReadStartup(__argc, __argv);
-    if (startup.run) {
-        // Started from elsewhere (a command prompt, a shortcut with another working
-        // folder), the game moves into its own folder when the data is there rather than
-        // running empty.
-        if (startup.line.dataDirectory.empty())
-            EnterDataDirectory(ExecutableDirectory(), nullptr);
-        else
-            EnterGivenDataDirectory(startup.line.dataDirectory, startup);
-    }
     if (!startup.run) {
         // A program without a console: the answer, or the refusal, in a message box.
         MessageBoxA(nullptr, startup.text.c_str(), "norvex",
                     MB_OK | (startup.status == 0 ? MB_ICONINFORMATION : MB_ICONERROR));
         return startup.status;
     }
+    // Started from elsewhere (a command prompt, a shortcut with another working folder),
+    // the game moves into its own folder when the data is there rather than running
+    // empty; --data has chosen it already.
+    if (startup.line.dataDirectory.empty())
+        EnterDataDirectory(ExecutableDirectory(), nullptr);
     // Millisecond timer resolution, so that the waits between frames end on time.
     timeBeginPeriod(1);
 
