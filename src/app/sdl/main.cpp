@@ -25,6 +25,7 @@ int main(int argc, char** argv)
         LogLine("norvex: cannot start SDL video (%s)", SDL_GetError());
         return 1;
     }
+    SdlStartControllers();
     ShellLoopHooks hooks = SdlLoopHooks();
     int status = 0;
     if (!Display.classic) {
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
         hooks.frame = RunFrame;
         status = RunShellLoop(hooks);
     }
+    SdlStopControllers();
     SDL_Quit();
     return status;
 }

@@ -38,7 +38,7 @@ SmoothLoopHooks SdlSmoothHooks(std::function<void()> afterSwap)
         if (IsFullscreenToggle(event))
             ToggleGameWindowFullscreen();
         else if (!IsToggleKey(event))
-            DeliverShellEvent(ShellEventFromSdl(event));
+            DeliverSdlEvent(event);
         return true;
     };
     hooks.quitRequested = [] { return Shell.QuitRequested; };
