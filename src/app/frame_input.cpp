@@ -6,6 +6,7 @@
 #include "app/recording_writer.h"
 #include "app/shell_core.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -96,11 +97,16 @@ bool StartPlayingFrames(const std::string& path, std::string& error)
     return true;
 }
 
-bool StartFrameInput(const std::string& recordPath, const std::string& playPath, std::string& error)
+bool StartFrameInput(const std::string& recordPath, const std::string& playPath, const std::string& startedIn,
+                     std::string& error)
 {
-    if (!playPath.empty() && !StartPlayingFrames(playPath, error))
+    const auto from = [&startedIn](const std::string& path) {
+        const std::filesystem::path given(path);
+        return given.is_relative() && !startedIn.empty() ? (std::filesystem::path(startedIn) / given).string() : path;
+    };
+    if (!playPath.empty() && !StartPlayingFrames(from(playPath), error))
         return false;
-    return recordPath.empty() || StartRecordingFrames(recordPath, error);
+    return recordPath.empty() || StartRecordingFrames(from(recordPath), error);
 }
 
 void RunInputFrame(const std::function<void()>& frame)

@@ -20,10 +20,11 @@ bool StartRecordingFrames(const std::string& path, std::string& error);
 bool StartPlayingFrames(const std::string& path, std::string& error);
 
 // What the command line asked for: a recording to play and one to make (either path may
-// be empty for none). Called before the working directory moves to the game's data, so
-// that the files are named from where the player started the game. False, with a
+// be empty for none). Relative paths are taken from `startedIn`, the working directory the
+// player started the game in (it moves to the game's data before this). False, with a
 // one-line message, when either cannot start.
-bool StartFrameInput(const std::string& recordPath, const std::string& playPath, std::string& error);
+bool StartFrameInput(const std::string& recordPath, const std::string& playPath, const std::string& startedIn,
+                     std::string& error);
 
 // Runs one frame of the loop. The first frame (the game loading) is neither recorded nor
 // taken from the recording. During playback, a frame sees the recorded keys in the key

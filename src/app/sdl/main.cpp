@@ -4,26 +4,33 @@
 #include "app/display_settings.h"
 #include "app/frame_input.h"
 #include "app/platform.h"
+#include "app/startup.h"
 #include "app/sdl/sdl_port.h"
 #include "app/sdl/smooth_run.h"
 #include "game/flow.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv)
 {
     SDL_SetMainReady();
-    std::string error;
-    if (!ParseDisplayOptions(argc, argv, Display, error)) {
-        std::fprintf(stderr, "norvex: %s\noptions:\n%s", error.c_str(), DisplayOptionsHelp());
-        return 2;
+    // Taken before --data moves the game: recordings are named from where it was started.
+    std::error_code ignored;
+    const std::string startedIn = std::filesystem::current_path(ignored).string();
+    Startup startup = ReadStartup(argc, argv);
+    if (!startup.run) {
+        std::fputs(startup.text.c_str(), startup.status == 0 ? stdout : stderr);
+        return startup.status;
     }
-    if (!StartFrameInput(Display.recordPath, Display.playPath, error)) {
+    std::string error;
+    if (!StartFrameInput(startup.line.recordPath, startup.line.playPath, startedIn, error)) {
         std::fprintf(stderr, "norvex: %s\n", error.c_str());
         return 2;
     }
-    SdlEnterDataDirectory();
+    if (startup.line.dataDirectory.empty())
+        SdlEnterDataDirectory();
     // The event queue exists before the window does; the first frame opens the window.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         LogLine("norvex: cannot start SDL video (%s)", SDL_GetError());
