@@ -109,4 +109,21 @@ TEST_F(PadDeliveryTest, FocusRule)
     EXPECT_FALSE(IsKeyDown(KeyLeft));
 }
 
+TEST_F(PadDeliveryTest, PadAndKeyboardEachHoldTheKey)
+{
+    ShellEvent left{ShellEventKind::KeyDown};
+    left.virtualKey = KeyLeft;
+    DeliverShellEvent(left);
+    DeliverPadKeyChanges(0, {{KeyLeft, true}});
+    DeliverPadKeyChanges(1, {{KeyLeft, true}});
+    ReleaseKeysSeenByFrame();
+    DeliverPadKeyChanges(0, {{KeyLeft, false}});
+    EXPECT_TRUE(IsKeyDown(KeyLeft)) << "the first pad let go of the keyboard's Left";
+    left.kind = ShellEventKind::KeyUp;
+    DeliverShellEvent(left);
+    EXPECT_TRUE(IsKeyDown(KeyLeft)) << "the keyboard let go of the second pad's Left";
+    DeliverPadKeyChanges(1, {{KeyLeft, false}});
+    EXPECT_FALSE(IsKeyDown(KeyLeft));
+}
+
 }  // namespace
