@@ -151,3 +151,11 @@ if [ -f "$game/funkyshit.xm" ]; then
         fail "only silence reached the wave device"
     log "music played ($(wc -c <"$work/sound.raw") bytes)"
 fi
+
+# The first run wrote the settings file with the defaults into the player's folder
+# (%APPDATA%\norvex), in the platform's text mode.
+settings=$(find "$WINEPREFIX/drive_c/users" -ipath '*/appdata/roaming/norvex/norvex.ini' | head -n 1)
+[ -n "$settings" ] || fail "no norvex.ini in %APPDATA%\\norvex"
+tr -d '\r' <"$settings" | grep -qx 'key_left = Left' || fail "the settings file lacks the defaults: $(head -n 3 "$settings")"
+[ "$(grep -vc "$(printf '\r')\$" "$settings")" -eq 0 ] || fail "the settings file's lines do not end in CR LF"
+log "settings written: $settings"
