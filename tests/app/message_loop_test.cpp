@@ -4,6 +4,7 @@
 #include "app/platform.h"
 #include "app/shell_core.h"
 #include "game/flow.h"
+#include "game/game_reset.h"
 #include "model/model.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,12 @@ protected:
     void SetUp() override
     {
         HeadlessReset();
-        ResetFlowState();
+        ResetAllState();
     }
     void TearDown() override
     {
         DestroyGameWindow();
-        ResetFlowState();
+        ResetAllState();
         HeadlessReset();
     }
 

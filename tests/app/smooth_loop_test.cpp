@@ -7,6 +7,7 @@
 #include "app/smooth_loop.h"
 #include "app/smooth_pacing.h"
 #include "game/flow.h"
+#include "game/game_reset.h"
 #include "game/play_scene.h"
 #include "game/snake_rules.h"
 
@@ -30,9 +31,7 @@ protected:
     void SetUp() override
     {
         HeadlessReset();
-        ResetFlowState();
-        ResetPlayState();
-        ResetPlayScene();
+        ResetAllState();
         CreateGameWindow("norvex", HeadlessWidth, HeadlessHeight);
         Flow.AppPhase = AppPhase::Running;
         Flow.Screen = Screen::MainMenu;
@@ -41,8 +40,7 @@ protected:
     void TearDown() override
     {
         SetSmoothPlay(false);
-        ResetFlowState();
-        ResetPlayScene();
+        ResetAllState();
         HeadlessReset();
     }
 
