@@ -223,4 +223,16 @@ TEST_F(SmoothLoopTest, SmoothFramesOffShowsOnePicturePerStep)
         EXPECT_EQ(steps[i].atUs - steps[i - 1].atUs, 30000u) << "step " << i;
 }
 
+TEST_F(SmoothLoopTest, AWindowThatCannotOpenEndsTheLoopWithItsExitCode)
+{
+    DestroyGameWindow();
+    HeadlessRefuseWindows(true);
+    Flow.AppPhase = AppPhase::Loading;
+    SmoothLoopHooks hooks = Hooks();
+    hooks.quitRequested = [] { return Shell.QuitRequested; };
+    EXPECT_EQ(RunSmoothLoop(hooks), kWindowFailureExitCode);
+    EXPECT_EQ(steps.size(), 1u);
+    EXPECT_EQ(HeadlessNotes().size(), 1u);
+}
+
 }  // namespace
