@@ -53,5 +53,10 @@ void Win32PollControllers();
 // SwapBuffers on the window's device context; nothing once the window is gone.
 void Win32SwapBuffers();
 
+// Sends LogLine's lines to %APPDATA%\norvex\norvex.log (started afresh at each run,
+// the previous run's kept as norvex.old.log) and to the debugger output. Called first
+// thing in WinMain.
+void StartWin32Log();
+
 // Sleeps until the time is up or a message arrives.
 void Win32Wait(std::uint64_t microseconds);
