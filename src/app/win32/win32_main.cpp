@@ -62,6 +62,7 @@ int RunSmooth()
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     StartWin32Log();
+    DeclareDpiAwareness();
     Startup startup = ReadStartup(__argc, __argv);
     if (!startup.run) {
         // A refusal's reason goes to the log as well, where the player can find it later.
