@@ -51,8 +51,8 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
             if (hooks.afterStep)
                 hooks.afterStep();
             if (!Shell.LoopRunning) {
-                hooks.swapBuffers();  // the game may have closed its window: no screenshot
-                break;
+                hooks.swapBuffers();  // no screenshot: the game may have closed its window
+                break;  // a step that quit (a window that could not open) keeps its code
             }
         }
         if (hooks.playing()) {
@@ -86,7 +86,7 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
                 hooks.waitMicroseconds(wait);
         }
     }
-    return 0;
+    return hooks.quitRequested() ? Shell.ExitCode : 0;
 }
 
 void KeepOnePicturePerStep(SmoothLoopHooks& hooks)

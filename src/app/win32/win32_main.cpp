@@ -63,11 +63,16 @@ int RunSmooth()
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    StartWin32Log();
+    DeclareDpiAwareness();
     // Taken before --data moves the game: recordings are named from where it was started.
     std::error_code ignored;
     const std::string startedIn = std::filesystem::current_path(ignored).string();
     Startup startup = ReadStartup(__argc, __argv);
     if (!startup.run) {
+        // A refusal's reason goes to the log as well, where the player can find it later.
+        if (startup.status != 0)
+            LogLine("%s", startup.text.substr(0, startup.text.find('\n')).c_str());
         // A program without a console: the answer, or the refusal, in a message box.
         MessageBoxA(nullptr, startup.text.c_str(), "norvex",
                     MB_OK | (startup.status == 0 ? MB_ICONINFORMATION : MB_ICONERROR));
@@ -75,6 +80,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     }
     std::string error;
     if (!StartFrameInput(startup.line.recordPath, startup.line.playPath, startedIn, error)) {
+        LogLine("norvex: %s", error.c_str());
         MessageBoxA(nullptr, error.c_str(), "norvex", MB_OK | MB_ICONERROR);
         return 2;
     }
