@@ -10,13 +10,14 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // Node's own WebSocket where it has one, else Debian's node-ws (found through NODE_PATH).
 const WebSocketClass = globalThis.WebSocket ?? createRequire(import.meta.url)('ws');
 
-export async function launch() {
+// Extra Chromium switches (say, --disable-webgl) go after the usual ones.
+export async function launch(extraArgs = []) {
   const profile = mkdtempSync(join(tmpdir(), 'norvex-chromium-'));
   const browser = spawn('chromium', [
     '--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
-    '--window-size=800,600', 'about:blank'], { stdio: 'ignore' });
+    '--window-size=800,600', ...extraArgs, 'about:blank'], { stdio: 'ignore' });
   const portFile = join(profile, 'DevToolsActivePort');
   const portOf = () => (existsSync(portFile) ? readFileSync(portFile, 'utf8').split('\n')[0] : '');
   for (let i = 0; i < 300 && !portOf(); ++i) await sleep(100);
