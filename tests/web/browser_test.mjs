@@ -7,7 +7,7 @@
 //   - the same rules: the key script REPLAY (from the table TABLE) played in the page gives
 //     the replay tool's trace NATIVE_TRACE byte for byte;
 //   - a browser without WebGL gets a message, not a black page.
-import { launch, sleep } from './cdp.mjs';
+import { launch, sleep } from '../../tools/web/cdp.mjs';
 import { readFileSync, writeFileSync } from 'node:fs';
 
 const [url, shots, replayPath, tablePath, nativeTracePath] = process.argv.slice(2);

@@ -25,5 +25,5 @@ for i in $(seq 50); do [ -s "$out/address" ] && break; sleep 0.1; done
 # Node 22 has WebSocket built in, 20 behind a flag, Debian 12's 18 not at all (node-ws then).
 flag=
 node --experimental-websocket -e 0 2> /dev/null && flag=--experimental-websocket
-NODE_PATH=${NODE_PATH:-/usr/share/nodejs} timeout -k 5 300 node $flag "$here/browser_test.mjs" \
+NODE_PATH=${NODE_PATH:-/usr/share/nodejs} timeout -k 5 540 node $flag "$here/browser_test.mjs" \
     "$(cat "$out/address")" "$out" "$e2e/full_game.replay" "$e2e/start_table.txt" "$out/native-trace.jsonl"

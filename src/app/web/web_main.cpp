@@ -19,6 +19,7 @@ struct LoopState {
     bool hidden = false;
     std::uint64_t lastFrameUs = 0;
     bool sawKey = false;
+    int frames = 0;
 };
 LoopState Loop;
 
@@ -78,6 +79,10 @@ void Iteration()
     Loop.lastFrameUs = now;
     RunFrame();
     ReleaseKeysSeenByFrame();
+    // The second frame is the first one drawn after loading (the menu): the time since
+    // the page was opened is what a player waits.
+    if (++Loop.frames == 2)
+        EM_ASM(Module.firstFrameMs = performance.now(););
     WebSaveTableIfChanged();
     if (!Shell.LoopRunning) {
         emscripten_cancel_main_loop();

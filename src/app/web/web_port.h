@@ -18,3 +18,8 @@ void WebAudioGesture();
 
 // The game's picture: false until CreateGameWindow has a WebGL renderer running.
 bool WebWindowReady();
+
+// A game of its own for replays and benchmarks, in /replay on the preloaded data with
+// `table` as its highscore table: every record reset, the scripted clock at 0, loading
+// done. The player's saved table is never touched.
+void WebStartScriptedGame(const char* table);

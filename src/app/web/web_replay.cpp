@@ -41,6 +41,21 @@ void PrintLine(const std::string& line)
 
 }  // namespace
 
+void WebStartScriptedGame(const char* table)
+{
+    mkdir("/replay", 0755);
+    mkdir("/replay/data", 0755);
+    symlink("/game/Data", "/replay/Data");
+    symlink("/game/funkyshit.xm", "/replay/funkyshit.xm");
+    WriteTextFile("/replay/data/unit.3ds", table);
+    chdir("/replay");
+
+    ResetAllState();
+    PrefetchOptions.threadAllowed = false;  // no second thread in the page
+    WebUseScriptedClock(true);
+    RunFrame();  // loading
+}
+
 // Plays `script` (the replay tool's key script) with `frameMs` per frame, starting from
 // the highscore table `table`. Prints "trace: " and the state after every frame, loading
 // included, then "replay: end". Returns 0, or 2 for a script that does not parse (with
@@ -53,16 +68,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int NorvexReplay(const char* script, const char*
         std::printf("replay: %s\n", frameMs < 0 ? "the frame time is negative" : error.c_str());
         return 2;
     }
-    mkdir("/replay", 0755);
-    mkdir("/replay/data", 0755);
-    symlink("/game/Data", "/replay/Data");
-    WriteTextFile("/replay/data/unit.3ds", table ? table : "");
-    chdir("/replay");
-
-    ResetAllState();
-    PrefetchOptions.threadAllowed = false;  // no second thread in the page
-    WebUseScriptedClock(true);
-    RunFrame();  // loading
+    WebStartScriptedGame(table ? table : "");
     PrintLine("trace: " + ReplayStateJson(0));
     PlayReplaySteps(steps, static_cast<std::uint32_t>(frameMs), WebAdvanceScriptedClock,
                     [](long long frame) { PrintLine("trace: " + ReplayStateJson(frame)); });

@@ -13,8 +13,10 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "app/web/web_port.h"
+#include "game/highscore_file.h"
 
 namespace {
 
@@ -58,6 +60,20 @@ void CopyShippedTable()
     std::fclose(in);
 }
 
+// Copies /play/data to IndexedDB now. The page logs "highscore table saved" when the
+// transaction has committed.
+void StartSave()
+{
+    EM_ASM({
+        FS.syncfs(false, function(error) {
+            if (error)
+                console.log('norvex: highscore table not saved: ' + error);
+            else
+                console.log('norvex: highscore table saved');
+        });
+    });
+}
+
 }  // namespace
 
 // Called by the page once IndexedDB has been read into /play/data.
@@ -70,18 +86,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE void NorvexStorageReady()
     Storage.ready = true;
 }
 
-// Copies /play/data to IndexedDB now. The page logs "highscore table saved" when the
-// transaction has committed.
-extern "C" EMSCRIPTEN_KEEPALIVE void NorvexSaveTable()
+
+// Stores an entry the way the game's table screen does (the table read, the entry put in
+// its place, the file replaced) and starts the copy to IndexedDB. The browser test uses
+// it to reload the page in the middle of saves. False when the score does not make the
+// table or the file could not be written.
+extern "C" EMSCRIPTEN_KEEPALIVE int NorvexStoreEntry(const char* name, int score)
 {
-    EM_ASM({
-        FS.syncfs(false, function(error) {
-            if (error)
-                console.log('norvex: highscore table not saved: ' + error);
-            else
-                console.log('norvex: highscore table saved');
-        });
-    });
+    HighscoreTable table;
+    ReadHighscoreTable(kTablePath, table);
+    const int position = FindEntryPosition(table, score);
+    if (position < 0)
+        return 0;
+    InsertEntry(table, position, name, score);
+    if (!WriteHighscoreTable(kTablePath, table))
+        return 0;
+    WebSaveTableIfChanged();
+    return 1;
 }
 
 void WebMountTableStorage()
@@ -108,5 +129,5 @@ bool WebStorageReady()
 void WebSaveTableIfChanged()
 {
     if (TableReplaced())
-        NorvexSaveTable();
+        StartSave();
 }

@@ -1,5 +1,6 @@
-// cdp.mjs: a small Chrome DevTools protocol client over Node's own WebSocket: starts
-// headless Chromium on a fresh profile, opens one page and drives it.
+// cdp.mjs: a small Chrome DevTools protocol client over Node's own WebSocket (or node-ws):
+// starts headless Chromium on a fresh profile, opens one page and drives it. The browser
+// test and the web benchmark use it.
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { mkdtempSync, readFileSync, existsSync, rmSync } from 'node:fs';
