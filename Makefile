@@ -52,7 +52,8 @@ build: configure
 play: build
 	cd $(BUILD)/game && ./norvex
 
-test: build windows
+# The browser test plays the page `make web` writes, so the suite builds it too.
+test: build windows web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
