@@ -48,10 +48,6 @@ async function playerSession(page) {
   };
   const name = 'webtest';
   await holdUntil(13, 'Enter', `${screen} === 0`);  // start game
-  // The key press was the gesture browsers want before sound: the song plays.
-  const playing = `!!Module.audio && Module.audio.state === 'running' &&
-    Module.ccall('NorvexAudioFrames', 'number', [], []) > 0 && Module.ccall('NorvexAudioPeak', 'number', [], []) > 0`;
-  await page.waitFor(playing, 20000).catch(() => fail('no music after the first key press'));
   await page.key(39, 'ArrowRight', true);  // steer
   await sleep(800);
   await page.key(39, 'ArrowRight', false);
@@ -63,6 +59,10 @@ async function playerSession(page) {
   await holdUntil(13, 'Enter', `${table}.includes('${name}')`);
   if (!(await waitForLog(page, 1))) fail('the table was not saved to IndexedDB');
   writeFileSync(`${shots}/web-table.png`, await page.screenshot());
+  // The first key press was the gesture browsers want before sound: the song plays.
+  const playing = `!!Module.audio && Module.audio.state === 'running' &&
+    Module.ccall('NorvexAudioFrames', 'number', [], []) > 0 && Module.ccall('NorvexAudioPeak', 'number', [], []) > 0`;
+  await page.waitFor(playing, 20000).catch(() => fail('no music after the first key press'));
 
   await page.send('Page.reload');
   await sleep(500);
