@@ -50,6 +50,7 @@ void Measure(const char* label, const std::vector<std::string>& command, const c
             _exit(127);
         setenv("NORVEX_READY_FILE", ready.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("XDG_CONFIG_HOME", "/tmp/norvex_bench_config", 1);  // not the developer's settings
         if (videoDriver)
             setenv("SDL_VIDEODRIVER", videoDriver, 1);
         else

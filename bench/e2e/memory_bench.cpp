@@ -51,7 +51,8 @@ int main(int argc, char** argv)
     }
     Report("peak memory, long game replayed offscreen", replay, minimalOffscreen);
 
-    const std::vector<std::string> x = {"SDL_AUDIODRIVER=dummy"};
+    // The game's settings file in a scratch folder, not the developer's ~/.config.
+    const std::vector<std::string> x = {"SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=/tmp/norvex_bench_config"};
     const RunResult menu = RunProgram({{std::string(NORVEX_GAME_DIR) + "/norvex"}, NORVEX_GAME_DIR, x}, 60, 3, 0);
     const RunResult minimalX = RunProgram({{NORVEX_MINIMAL_WINDOW, "--stay"}, NORVEX_GAME_DIR, x}, 30, 3, 0);
     if (menu.ready && minimalX.ready)

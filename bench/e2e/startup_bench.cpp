@@ -31,7 +31,10 @@ int main(int argc, char** argv)
     const int rounds = 7;
     const ProgramRun minimal{{NORVEX_MINIMAL_WINDOW}, NORVEX_GAME_DIR, {"SDL_AUDIODRIVER=dummy"}};
     const ProgramRun menu{{NORVEX_MINIMAL_MENU}, NORVEX_GAME_DIR, {"SDL_AUDIODRIVER=dummy"}};
-    const ProgramRun game{{std::string(NORVEX_GAME_DIR) + "/norvex"}, NORVEX_GAME_DIR, {"SDL_AUDIODRIVER=dummy"}};
+    // The game's settings file in a scratch folder, not the developer's ~/.config.
+    const ProgramRun game{{std::string(NORVEX_GAME_DIR) + "/norvex"},
+                          NORVEX_GAME_DIR,
+                          {"SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=/tmp/norvex_bench_config"}};
 
     std::vector<double> minimalTimes, menuTimes, gameTimes;
     for (int round = 0; round < rounds; ++round) {

@@ -1,7 +1,5 @@
-// display_settings.h: how the game shows its picture, as the command line chose it.
+// display_settings.h: how the game shows its picture, as the player chose it.
 #pragma once
-
-#include <string>
 
 enum class PictureScale {
     Internal,  // drawn at 640x480 offscreen, then scaled up smoothly to the screen
@@ -14,17 +12,16 @@ struct DisplaySettings {
     // the window loses the keyboard.
     bool classic = false;
     bool windowed = false;  // a decorated, resizable window rather than full screen
+    // The window's size in pixels; 0 for the largest multiple of 640x480 up to twice
+    // that fits the desktop.
+    int windowWidth = 0;
+    int windowHeight = 0;
     PictureScale scale = PictureScale::Internal;
     bool vsync = true;
+    // Pictures blended between the rule steps; off, one picture per step as in the
+    // classic display, but in the modern window.
+    bool smooth = true;
 };
 
 // The settings the backend runs with; main fills them before the first frame.
 extern DisplaySettings Display;
-
-// Reads the display options from argv (argv[0] is the program): --classic, --window,
-// --fullscreen, --scale internal|native, --no-vsync. False, with a message for the
-// player in `error`, for anything else.
-bool ParseDisplayOptions(int argc, const char* const* argv, DisplaySettings& settings, std::string& error);
-
-// One line per option, for --help and for the error above.
-const char* DisplayOptionsHelp();

@@ -150,6 +150,16 @@ std::vector<std::string> ListDirectory(const std::string& directory);
 // it cannot be made.
 std::string PlayerDataDirectory();
 
+// Where the player's settings belong: $XDG_CONFIG_HOME/norvex, or ~/.config/norvex when
+// XDG_CONFIG_HOME is unset or not absolute, on Linux; %APPDATA%\norvex on Windows. Only
+// the name: the directory may not exist yet (MakeDirectories makes it). Empty when
+// there is no such place.
+std::string PlayerConfigDirectory();
+
+// Creates the directory `path` and every missing one above it; true when it stands as a
+// directory afterwards.
+bool MakeDirectories(const std::string& path);
+
 // Replaces the file at `path` with `bytes`, all or nothing: the bytes go to a new file in
 // the same directory, which is flushed to the disk and renamed over the old one, so that
 // neither a crash nor a full disk leaves half a file. The new file keeps the old one's

@@ -1,4 +1,5 @@
 // shell.cpp: the shell's state record and the calls the game makes on it.
+#include "app/key_bindings.h"
 #include "app/platform.h"
 
 ShellState Shell;
@@ -23,4 +24,5 @@ void SetFramePeriod(std::uint32_t ms)
 void ResetShellState()
 {
     Shell = ShellState{};
+    ResetKeyHolding();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // What a backend's events mean to the shell. Every system event a backend takes counts
 // as one loop iteration, even one that means nothing (None).
@@ -29,6 +30,32 @@ void DeliverShellEvent(const ShellEvent& event);
 
 // After every frame: lets go of the keys whose release was held back for it.
 void ReleaseKeysSeenByFrame();
+
+// ---- Game keys and what holds them ----
+// A game key (a virtual-key code in Shell.KeyTable) is down while anything holds it: its
+// own keyboard key, a keyboard key bound to it, a controller's button. Each holder is a
+// source number: 0..255 are the keyboard's keys, by virtual-key code; other devices
+// number their buttons and stick directions from kFirstDeviceKeySource up, one number
+// each, so that letting go of one never lets go of a key another still holds. Every
+// source goes through the same tap rule; a lost focus lets go of every holder.
+
+// While `extraKey` is held, `gameKey` reads as down too (A as Left, say). Both are
+// virtual-key codes; the extra key keeps its own code as well, so a name can still be
+// typed with it.
+struct KeyBinding {
+    int gameKey;
+    int extraKey;
+};
+// Replaces every binding (the settings file's). Keys held now stay as they are.
+void SetKeyBindings(const std::vector<KeyBinding>& bindings);
+
+constexpr int kFirstDeviceKeySource = 256;
+// `source` holds, or lets go of, the game key `virtualKey`. A second press from the same
+// source (auto-repeat) changes nothing; a release from a source that did not hold it lets
+// the key go only when nothing else holds it. DeliverShellEvent calls these for the
+// keyboard; another input device calls them directly, between frames, like an event.
+void PressGameKey(int source, int virtualKey);
+void ReleaseGameKey(int source, int virtualKey);
 
 // The loop's hooks. Every one must be set.
 struct ShellLoopHooks {

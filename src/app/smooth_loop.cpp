@@ -81,3 +81,11 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
     }
     return 0;
 }
+
+void KeepOnePicturePerStep(SmoothLoopHooks& hooks)
+{
+    // The step has drawn its picture: the loop's picture after it only swaps it in, and
+    // no picture is ever due between steps.
+    hooks.drawBetween = [](float) { return false; };
+    hooks.pictureGapUs = [] { return ~std::uint64_t{0}; };
+}

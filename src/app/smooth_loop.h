@@ -30,3 +30,8 @@ struct SmoothLoopHooks {
 // During play, a window that is away stops the steps; when it is back, the game's clock
 // restarts and the next step comes one period later.
 int RunSmoothLoop(const SmoothLoopHooks& hooks);
+
+// Smooth frames off: one picture per step, drawn by the step itself as in the classic
+// display (the game's SetSmoothPlay(false)), while the modern window and the pause when
+// it is away stay. Replaces the hooks that draw and time the pictures in between.
+void KeepOnePicturePerStep(SmoothLoopHooks& hooks);

@@ -1,12 +1,10 @@
-// display_test.cpp: the letterbox, the window's default size, the display options and the
-// smooth loop's timetable.
+// display_test.cpp: the letterbox, the window's default size and the smooth loop's
+// timetable.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "app/display_geometry.h"
-#include "app/display_settings.h"
 #include "app/smooth_pacing.h"
 
 namespace {
@@ -51,49 +49,6 @@ TEST(WindowScale, TwiceWhereItFitsElseTheLargestMultipleAtLeastOnce)
     };
     for (const Case& c : cases)
         EXPECT_EQ(WindowScaleFor(c.width, c.height), c.scale) << c.width << "x" << c.height;
-}
-
-TEST(DisplayOptions, ParsedIntoTheSettings)
-{
-    struct Case {
-        std::vector<const char*> args;
-        bool ok;
-        bool classic, windowed, native, vsync;
-    };
-    const Case cases[] = {
-        {{}, true, false, false, false, true},
-        {{"--window"}, true, false, true, false, true},
-        {{"--window", "--fullscreen"}, true, false, false, false, true},
-        {{"--classic"}, true, true, false, false, true},
-        {{"--scale", "native"}, true, false, false, true, true},
-        {{"--scale=native", "--scale", "internal"}, true, false, false, false, true},
-        {{"--no-vsync", "--window"}, true, false, true, false, false},
-        {{"--scale"}, false, false, false, false, true},
-        {{"--scale", "huge"}, false, false, false, false, true},
-        {{"--windowed"}, false, false, false, false, true},
-        {{"--window", "extra"}, false, false, false, false, true},
-    };
-    for (const Case& c : cases) {
-        std::vector<const char*> argv{"norvex"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        DisplaySettings settings;
-        std::string error;
-        const bool ok = ParseDisplayOptions(static_cast<int>(argv.size()), argv.data(), settings, error);
-        std::string line;
-        for (const char* a : c.args)
-            line += std::string(a) + " ";
-        ASSERT_EQ(ok, c.ok) << line << error;
-        if (!ok) {
-            EXPECT_FALSE(error.empty()) << line;
-            // A refused command line changes nothing.
-            EXPECT_FALSE(settings.windowed || settings.classic || !settings.vsync) << line;
-            continue;
-        }
-        EXPECT_EQ(settings.classic, c.classic) << line;
-        EXPECT_EQ(settings.windowed, c.windowed) << line;
-        EXPECT_EQ(settings.scale == PictureScale::Native, c.native) << line;
-        EXPECT_EQ(settings.vsync, c.vsync) << line;
-    }
 }
 
 constexpr std::uint64_t kPeriod = 30000;  // a play step, in microseconds

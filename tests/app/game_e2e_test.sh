@@ -18,6 +18,8 @@ cp -r "$game_dir"/. "$work"/
 cd "$work"
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
+# The settings file goes to the scratch folder, not the developer's own ~/.config.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 

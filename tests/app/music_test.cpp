@@ -42,7 +42,11 @@ int LineCount(const std::string& text)
 class MusicTest : public testing::Test {
 protected:
     void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 0); }
-    void TearDown() override { XmpMusic::CloseDevice(); }
+    void TearDown() override
+    {
+        XmpMusic::CloseDevice();
+        XmpMusic::SetVolume(100);
+    }
 };
 
 TEST_F(MusicTest, PlaysTheSongLoopingAndStopsIt)
@@ -73,6 +77,50 @@ TEST_F(MusicTest, PlaysTheSongLoopingAndStopsIt)
 
     XmpMusic::CloseDevice();
     EXPECT_FALSE(XmpMusic::DeviceOpen());
+    std::remove(path.c_str());
+}
+
+// The loudest sample of the tiny song's first half second at `volume`, on a fresh device.
+int PeakAtVolume(const std::string& path, int volume)
+{
+    XmpMusic::CloseDevice();
+    XmpMusic::SetVolume(volume);
+    if (!XmpMusic::OpenDevice(44100))
+        return -1;
+    Song* song = XmpMusic::Load(path.c_str());
+    XmpMusic::Play(song);
+    const bool rendered = WaitForFrames(22050);
+    const int peak = XmpMusic::PeakSample();
+    XmpMusic::Free(song);
+    XmpMusic::CloseDevice();
+    return rendered && song ? peak : -1;
+}
+
+TEST_F(MusicTest, LowerVolumeRendersQuieter)
+{
+    const std::string path = TempPath("tiny_volume.mod");
+    WriteTinyModule(path);
+    const int full = PeakAtVolume(path, 100);
+    const int quarter = PeakAtVolume(path, 25);
+    const int silent = PeakAtVolume(path, 0);
+    XmpMusic::SetVolume(100);
+    ASSERT_GT(full, 1000);
+    // The mixer scales linearly: a quarter of the level, give or take the rounding.
+    EXPECT_GT(quarter, full / 6) << full;
+    EXPECT_LT(quarter, full / 3) << full;
+    EXPECT_EQ(silent, 0);
+
+    // A change reaches the song already playing.
+    ASSERT_TRUE(XmpMusic::OpenDevice(44100));
+    Song* song = XmpMusic::Load(path.c_str());
+    XmpMusic::SetVolume(0);
+    XmpMusic::Play(song);
+    ASSERT_TRUE(WaitForFrames(22050));
+    EXPECT_EQ(XmpMusic::PeakSample(), 0);
+    XmpMusic::SetVolume(100);
+    EXPECT_TRUE(WaitForFrames(XmpMusic::RenderedFrames() + 22050));
+    EXPECT_GT(XmpMusic::PeakSample(), full / 2);
+    XmpMusic::Free(song);
     std::remove(path.c_str());
 }
 

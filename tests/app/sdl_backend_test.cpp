@@ -1,6 +1,7 @@
 // sdl_backend_test.cpp: the real game's window and music, on SDL's offscreen video driver
 // and dummy audio driver.
 #include "app/display_settings.h"
+#include "app/music_settings.h"
 #include "app/picture_target.h"
 #include "app/platform.h"
 #include "app/sdl/sdl_port.h"
@@ -34,6 +35,7 @@ protected:
     {
         DestroyGameWindow();
         Display = DisplaySettings{};
+        MusicChoice = MusicSettings{};
         MusicClose();
         ResetFlowState();
     }
@@ -191,6 +193,24 @@ TEST_F(SdlBackendTest, MusicPlaysFromLoadingToShutdown)
     EXPECT_FALSE(XmpMusic::DeviceOpen());
     EXPECT_EQ(GameWindow.window, nullptr);
     EXPECT_FALSE(Shell.LoopRunning);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SdlBackendTest, MusicOffOpensNoSoundDeviceAtAll)
+{
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "norvex_sdl_nomusic";
+    std::filesystem::create_directories(dir);
+    WriteTinyModule((dir / "funkyshit.xm").string());
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    MusicChoice.enabled = false;
+
+    RunFrame();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(Flow.AppPhase, AppPhase::Running);
+    EXPECT_EQ(Flow.MusicSong, nullptr);
+    EXPECT_FALSE(XmpMusic::DeviceOpen());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the audio subsystem was started";
     std::filesystem::remove_all(dir);
 }
 

@@ -89,6 +89,105 @@ TEST_F(ShellCoreTest, KeyRulesOverFramesAndEvents)
     }
 }
 
+// A binding test's step: a keyboard event, a frame boundary, or another device's source
+// pressing or letting go of Left; then what Left and A read.
+struct HoldStep {
+    enum { Event, Frame, DevicePress, DeviceRelease } what;
+    ShellEvent event;
+    int source;
+    int left, a;
+};
+
+HoldStep KeyStep(ShellEvent event, int left, int a) { return {HoldStep::Event, event, 0, left, a}; }
+HoldStep FrameStep(int left, int a) { return {HoldStep::Frame, {}, 0, left, a}; }
+HoldStep Device(bool press, int button, int left) { return {press ? HoldStep::DevicePress : HoldStep::DeviceRelease, {}, kFirstDeviceKeySource + button, left, 0}; }
+
+TEST_F(ShellCoreTest, BoundKeysAndDevicesHoldGameKeysUnderTheSameRules)
+{
+    ShellEvent focusLost;
+    focusLost.kind = ShellEventKind::FocusLost;
+    const int a = 'A';
+    const struct {
+        const char* name;
+        std::vector<HoldStep> steps;
+    } cases[] = {
+        {"a bound key holds the game key as well as its own",
+         {KeyStep(Key(Down, a), 1, 1), FrameStep(1, 1), KeyStep(Key(Up, a), 0, 0), FrameStep(0, 0)}},
+        {"Left held and A let go leaves Left down",
+         {KeyStep(Key(Down, KeyLeft), 1, 0), KeyStep(Key(Down, a), 1, 1), FrameStep(1, 1), KeyStep(Key(Up, a), 1, 0),
+          FrameStep(1, 0), KeyStep(Key(Up, KeyLeft), 0, 0)}},
+        {"A held and Left let go leaves Left down",
+         {KeyStep(Key(Down, a), 1, 1), KeyStep(Key(Down, KeyLeft), 1, 1), FrameStep(1, 1),
+          KeyStep(Key(Up, KeyLeft), 1, 1), KeyStep(Key(Up, a), 0, 0)}},
+        {"auto-repeat of a bound key is still one holder",
+         {KeyStep(Key(Down, a), 1, 1), KeyStep(Key(Down, a), 1, 1), FrameStep(1, 1), KeyStep(Key(Down, a), 1, 1),
+          KeyStep(Key(Up, a), 0, 0)}},
+        {"a tap of a bound key is down for exactly one frame",
+         {KeyStep(Key(Down, a), 1, 1), KeyStep(Key(Up, a), 1, 1), FrameStep(0, 0), FrameStep(0, 0)}},
+        {"a bound key pressed with Alt held records neither key",
+         {KeyStep(Key(Down, a, true), 0, 0), FrameStep(0, 0), KeyStep(Key(Up, a), 0, 0)}},
+        {"a bound key let go with Alt held lets both go",
+         {KeyStep(Key(Down, a), 1, 1), FrameStep(1, 1), KeyStep(Key(Up, a, true), 0, 0)}},
+        {"losing focus lets go of every holder, and later releases change nothing",
+         {KeyStep(Key(Down, KeyLeft), 1, 0), KeyStep(Key(Down, a), 1, 1), Device(true, 0, 1), FrameStep(1, 1),
+          KeyStep(focusLost, 0, 0), KeyStep(Key(Up, a), 0, 0), Device(false, 0, 0), KeyStep(Key(Down, a), 1, 1)}},
+        {"a device and the keyboard hold Left together",
+         {Device(true, 0, 1), KeyStep(Key(Down, KeyLeft), 1, 0), FrameStep(1, 0), KeyStep(Key(Up, KeyLeft), 1, 0),
+          FrameStep(1, 0), Device(false, 0, 0)}},
+        {"two device buttons on Left: letting go of one keeps it",
+         {Device(true, 0, 1), Device(true, 1, 1), FrameStep(1, 0), Device(false, 0, 1), Device(false, 1, 0)}},
+        {"a device's tap is down for exactly one frame",
+         {Device(true, 3, 1), Device(false, 3, 1), FrameStep(0, 0)}},
+        {"a device letting go of Left it never held leaves the keyboard's Left",
+         {KeyStep(Key(Down, KeyLeft), 1, 0), FrameStep(1, 0), Device(false, 0, 1), FrameStep(1, 0)}},
+    };
+    for (const auto& c : cases) {
+        ResetShellState();
+        SetKeyBindings({{KeyLeft, a}, {KeyRight, 'D'}});
+        int index = 0;
+        for (const HoldStep& step : c.steps) {
+            switch (step.what) {
+            case HoldStep::Event: DeliverShellEvent(step.event); break;
+            case HoldStep::Frame: ReleaseKeysSeenByFrame(); break;
+            case HoldStep::DevicePress: PressGameKey(step.source, KeyLeft); break;
+            case HoldStep::DeviceRelease: ReleaseGameKey(step.source, KeyLeft); break;
+            }
+            EXPECT_EQ(IsKeyDown(KeyLeft), step.left) << c.name << ", step " << index;
+            if (step.what != HoldStep::DevicePress && step.what != HoldStep::DeviceRelease) {
+                EXPECT_EQ(IsKeyDown(a), step.a) << c.name << ", step " << index;
+            }
+            EXPECT_EQ(IsKeyDown(KeyRight), 0) << c.name << ", step " << index;
+            ++index;
+        }
+    }
+}
+
+TEST_F(ShellCoreTest, BindingsAreReplacedWholeAndGoneAfterAReset)
+{
+    SetKeyBindings({{KeyLeft, 'A'}, {KeyUp, 'A'}, {KeyEnter, ' '}});
+    DeliverShellEvent(Key(Down, 'A'));
+    EXPECT_TRUE(IsKeyDown(KeyLeft) && IsKeyDown(KeyUp)) << "one key may stand for two game keys";
+    DeliverShellEvent(Key(Up, 'A'));
+    ReleaseKeysSeenByFrame();
+
+    SetKeyBindings({{KeyRight, 'D'}});
+    DeliverShellEvent(Key(Down, 'A'));
+    EXPECT_EQ(IsKeyDown(KeyLeft), 0) << "a binding left over from the table before";
+    DeliverShellEvent(Key(Down, 'D'));
+    EXPECT_EQ(IsKeyDown(KeyRight), 1);
+
+    ResetShellState();
+    DeliverShellEvent(Key(Down, 'D'));
+    EXPECT_EQ(IsKeyDown('D'), 1);
+    EXPECT_EQ(IsKeyDown(KeyRight), 0) << "the bindings outlived ResetShellState";
+    PressGameKey(kFirstDeviceKeySource, KeyUp);
+    ResetShellState();
+    DeliverShellEvent(Key(Down, KeyUp));
+    DeliverShellEvent(Key(Up, KeyUp));
+    ReleaseKeysSeenByFrame();
+    EXPECT_EQ(IsKeyDown(KeyUp), 0) << "a holder outlived ResetShellState";
+}
+
 TEST_F(ShellCoreTest, KeysOutsideTheTableAreIgnoredAndReadAsUp)
 {
     for (int vk : {0, -1, 256, 1000})

@@ -209,4 +209,20 @@ TEST_F(SmoothLoopTest, MenusRunOnWhileAway)
     EXPECT_EQ(steps.back().screen, Screen::MainMenu);
 }
 
+TEST_F(SmoothLoopTest, SmoothFramesOffShowsOnePicturePerStep)
+{
+    SetSmoothPlay(false);
+    SmoothLoopHooks hooks = Hooks();
+    KeepOnePicturePerStep(hooks);
+    ASSERT_EQ(RunSmoothLoop(hooks), 0);
+    int playSteps = 0;
+    for (const StepRecord& s : steps)
+        playSteps += s.screen == Screen::Playing;
+    ASSERT_GT(playSteps, 30);
+    // Every step, menu or play, is swapped in once, and nothing comes in between.
+    EXPECT_EQ(swaps, static_cast<int>(steps.size()));
+    for (std::size_t i = 1; i < steps.size(); ++i)
+        EXPECT_EQ(steps[i].atUs - steps[i - 1].atUs, 30000u) << "step " << i;
+}
+
 }  // namespace

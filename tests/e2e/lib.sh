@@ -22,7 +22,11 @@ start_game() {
     [ $# -gt 0 ] || set -- ./norvex
     READY_FILE=${READY_FILE:-$dir/.ready}
     rm -f "$READY_FILE"
-    (cd "$dir" && NORVEX_READY_FILE=$READY_FILE SDL_AUDIODRIVER=dummy \
+    # The game's settings file lives in the test's own folder: the developer's settings
+    # neither steer a test nor get written by one. (A relative path would be ignored.)
+    local config
+    config=$(cd "$dir" && pwd)/.config
+    (cd "$dir" && XDG_CONFIG_HOME=$config NORVEX_READY_FILE=$READY_FILE SDL_AUDIODRIVER=dummy \
         exec timeout -k 5 "${GAME_TIMEOUT:-120}" "$@") >"$log" 2>&1 &
     GAME_PID=$!
 }

@@ -15,7 +15,8 @@ if [ -z "${WINE_DISPLAY_INSIDE:-}" ]; then
     trap 'WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT INT TERM
     mkdir -p "$work/home"
     (cd "$work" && cmake -E tar xf "$package")
-    export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # No XInput library at all (every one disabled): the game must run as well without.
+    export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,xinput1_4,xinput1_3,xinput9_1_0="
     printf 'pcm.!default {\n type file\n slave.pcm "null"\n file "%s/sound.raw"\n format "raw"\n}\n' \
         "$work" >"$HOME/.asoundrc"
     WINE_DISPLAY_INSIDE=$work timeout -k 10 "${NORVEX_WINE_TIMEOUT:-300}" \

@@ -20,7 +20,8 @@ export NORVEX_READY_FILE="$ready"
 # data beside itself.
 cd "$work"
 log "starting norvex/norvex.exe"
-wine norvex/norvex.exe >"$work/norvex.log" 2>&1 &
+# Wine's list of the libraries loaded shows that the game found an XInput library.
+WINEDEBUG=+loaddll wine norvex/norvex.exe >"$work/norvex.log" 2>&1 &
 pid=$!
 
 waited=0
@@ -127,6 +128,8 @@ status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "norvex.exe exited with status $status: $(cat "$work/norvex.log")"
 log "norvex.exe quit with status 0"
+grep -qi 'xinput1_4\.dll' "$work/norvex.log" || fail "norvex.exe never loaded an XInput library"
+log "XInput library loaded"
 
 # The new entry heads the table, and the file was replaced whole: still ten entries.
 table=$(tr -d '\r' <"$game/Data/unit.3ds")

@@ -14,7 +14,7 @@ trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 "$build/tools/databuild/norvex-databuild" "$work"
 cp "$build/game/norvex" "$work/"
 cd "$work"
-NORVEX_READY_FILE="$work/.ready" SDL_AUDIODRIVER=dummy timeout -k 5 60 ./norvex >/dev/null 2>&1 &
+XDG_CONFIG_HOME="$work/config" NORVEX_READY_FILE="$work/.ready" SDL_AUDIODRIVER=dummy timeout -k 5 60 ./norvex >/dev/null 2>&1 &
 pid=$!
 i=0
 while [ ! -s "$work/.ready" ]; do

@@ -27,18 +27,6 @@ std::string DirectoryOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-// mkdir -p: every missing directory along `path`.
-bool MakeDirectories(const std::string& path)
-{
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            return StatIs(path, S_IFDIR);
-    }
-}
-
 // The old file's permissions, or those a plain create would give: mkstemp's 0600 would
 // otherwise hide a shared table from the other players.
 mode_t NewFileMode(const std::string& path)
@@ -84,6 +72,17 @@ std::string Failure(const char* step, const std::string& path, int error)
 }
 
 }  // namespace
+
+bool MakeDirectories(const std::string& path)
+{
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return StatIs(path, S_IFDIR);
+    }
+}
 
 bool IsRegularFile(const std::string& path)
 {
@@ -140,6 +139,18 @@ std::string PlayerDataDirectory()
     else
         return {};
     return MakeDirectories(directory) ? directory : std::string();
+}
+
+std::string PlayerConfigDirectory()
+{
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    // As for the data directory, the XDG rules ignore a relative XDG_CONFIG_HOME.
+    if (xdg && xdg[0] == '/')
+        return std::string(xdg) + "/norvex";
+    if (home && home[0] == '/')
+        return std::string(home) + "/.config/norvex";
+    return {};
 }
 
 bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, FileContent,

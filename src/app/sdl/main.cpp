@@ -3,27 +3,29 @@
 #define SDL_MAIN_HANDLED
 #include "app/display_settings.h"
 #include "app/platform.h"
+#include "app/startup.h"
 #include "app/sdl/sdl_port.h"
 #include "app/sdl/smooth_run.h"
 #include "game/flow.h"
 
 #include <cstdio>
-#include <string>
 
 int main(int argc, char** argv)
 {
     SDL_SetMainReady();
-    std::string error;
-    if (!ParseDisplayOptions(argc, argv, Display, error)) {
-        std::fprintf(stderr, "norvex: %s\noptions:\n%s", error.c_str(), DisplayOptionsHelp());
-        return 2;
+    Startup startup = ReadStartup(argc, argv);
+    if (!startup.run) {
+        std::fputs(startup.text.c_str(), startup.status == 0 ? stdout : stderr);
+        return startup.status;
     }
-    SdlEnterDataDirectory();
+    if (startup.line.dataDirectory.empty())
+        SdlEnterDataDirectory();
     // The event queue exists before the window does; the first frame opens the window.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
         LogLine("norvex: cannot start SDL video (%s)", SDL_GetError());
         return 1;
     }
+    SdlStartControllers();
     ShellLoopHooks hooks = SdlLoopHooks();
     int status = 0;
     if (!Display.classic) {
@@ -33,6 +35,7 @@ int main(int argc, char** argv)
         hooks.frame = RunFrame;
         status = RunShellLoop(hooks);
     }
+    SdlStopControllers();
     SDL_Quit();
     return status;
 }

@@ -72,11 +72,17 @@ ShellEvent ShellEventFromSdl(const SDL_Event& event)
     return out;
 }
 
+void DeliverSdlEvent(const SDL_Event& event)
+{
+    if (!HandleControllerEvent(event))
+        DeliverShellEvent(ShellEventFromSdl(event));
+}
+
 bool SdlPumpEvent()
 {
     SDL_Event event;
     if (!SDL_PollEvent(&event))
         return false;
-    DeliverShellEvent(ShellEventFromSdl(event));
+    DeliverSdlEvent(event);
     return true;
 }

@@ -1,4 +1,5 @@
 // services.cpp: the note box and the music calls of the real game.
+#include "app/music_settings.h"
 #include "app/platform.h"
 #include "app/sdl/sdl_port.h"
 #include "app/sdl_common/xmp_music.h"
@@ -11,6 +12,10 @@ void ShowNote(const char* text, const char* caption)
 
 bool MusicInit(int mixRate, int, unsigned)
 {
+    // Music off means no sound device at all, not a silent one kept open.
+    if (!MusicChoice.enabled)
+        return false;
+    XmpMusic::SetVolume(MusicChoice.volume);
     return XmpMusic::OpenDevice(mixRate);
 }
 

@@ -1,6 +1,7 @@
 // smooth_run.cpp: the smooth loop's hooks for the real game on SDL.
 #include "app/sdl/smooth_run.h"
 
+#include "app/display_settings.h"
 #include "app/platform.h"
 #include "app/sdl/sdl_port.h"
 #include "app/smooth_pacing.h"
@@ -37,7 +38,7 @@ SmoothLoopHooks SdlSmoothHooks(std::function<void()> afterSwap)
         if (IsFullscreenToggle(event))
             ToggleGameWindowFullscreen();
         else if (!IsToggleKey(event))
-            DeliverShellEvent(ShellEventFromSdl(event));
+            DeliverSdlEvent(event);
         return true;
     };
     hooks.quitRequested = [] { return Shell.QuitRequested; };
@@ -55,6 +56,8 @@ SmoothLoopHooks SdlSmoothHooks(std::function<void()> afterSwap)
     hooks.clockMicroseconds = PortClockMicroseconds;
     hooks.waitMicroseconds = SdlWait;
     hooks.pictureGapUs = [] { return PictureGapUs(GameWindow.vsync, GameWindow.refreshRate); };
-    SetSmoothPlay(true);
+    SetSmoothPlay(Display.smooth);
+    if (!Display.smooth)
+        KeepOnePicturePerStep(hooks);
     return hooks;
 }

@@ -109,8 +109,9 @@ bool CreateDisplayWindow(const char* title)
     SDL_Rect usable{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &usable);
     const int scale = WindowScaleFor(usable.w, usable.h);
-    GameWindow.windowedWidth = 640 * scale;
-    GameWindow.windowedHeight = 480 * scale;
+    const bool chosen = Display.windowWidth > 0 && Display.windowHeight > 0;
+    GameWindow.windowedWidth = chosen ? Display.windowWidth : 640 * scale;
+    GameWindow.windowedHeight = chosen ? Display.windowHeight : 480 * scale;
     SDL_Rect bounds{0, 0, 640, 480};
     SDL_GetDisplayBounds(0, &bounds);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -22,6 +22,7 @@ namespace {
 struct PlayerState {
     SDL_AudioDeviceID device = 0;
     int rate = 0;
+    int volume = 100;  // libxmp's mixer volume, whose own default is this full level
     bool ownsAudioSubsystem = false;
     Song* playing = nullptr;
     std::uint64_t renderedFrames = 0;
@@ -151,8 +152,19 @@ void Play(Song* song)
         xmp_end_player(Player.playing->context);
         Player.playing = nullptr;
     }
-    if (xmp_start_player(song->context, Player.rate, 0) == 0)
+    if (xmp_start_player(song->context, Player.rate, 0) == 0) {
+        // Mixer settings belong to the player, so they are set once it has started.
+        xmp_set_player(song->context, XMP_PLAYER_VOLUME, Player.volume);
         Player.playing = song;
+    }
+}
+
+void SetVolume(int volume)
+{
+    DeviceLock lock;
+    Player.volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
+    if (Player.playing)
+        xmp_set_player(Player.playing->context, XMP_PLAYER_VOLUME, Player.volume);
 }
 
 void Stop(Song* song)

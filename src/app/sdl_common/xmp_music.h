@@ -11,6 +11,10 @@ namespace XmpMusic {
 // on stderr, when there is no usable device; every later call then stays silent.
 bool OpenDevice(int mixRate);
 
+// The music's volume from now on, for the song playing and the songs to come: 0
+// (silent) to 100 (the mixer's full level, the default).
+void SetVolume(int volume);
+
 // Loads a module file. Null, with one line on stderr, for a missing or bad file; null
 // without a word when no device is open (that has been reported already).
 Song* Load(const char* path);

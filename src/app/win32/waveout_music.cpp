@@ -3,12 +3,14 @@
 // A mixer thread keeps a few buffers queued on the wave device, refilling each one as
 // the device hands it back (CALLBACK_EVENT). The song being played is shared with that
 // thread under a mutex; everything else belongs to the game's thread.
+#include "app/music_settings.h"
 #include "app/platform.h"
 #include "app/win32/win32_shell.h"
 
 #include <mmsystem.h>
 #include <xmp.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -92,7 +94,8 @@ bool MusicInit(int mixRate, int, unsigned)
 {
     if (Music.device)
         return true;
-    if (mixRate <= 0)
+    // Music off means no sound device at all, not a silent one kept open.
+    if (mixRate <= 0 || !MusicChoice.enabled)
         return false;
 
     WAVEFORMATEX format;
@@ -150,8 +153,12 @@ void MusicPlaySong(Song* song)
         return;
     std::lock_guard<std::mutex> guard(Music.lock);
     EndPlayer();
-    if (xmp_start_player(song->context, Music.rate, 0) == 0)
+    if (xmp_start_player(song->context, Music.rate, 0) == 0) {
+        // The same 0..100 scale as on Linux: libxmp's mixer volume, set once the player
+        // has started.
+        xmp_set_player(song->context, XMP_PLAYER_VOLUME, std::min(std::max(MusicChoice.volume, 0), 100));
         Music.playing = song;
+    }
 }
 
 void MusicStopSong(Song* song)

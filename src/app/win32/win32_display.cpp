@@ -23,8 +23,9 @@ MONITORINFO MonitorOf(HWND window)
     return info;
 }
 
-// The outer rectangle of a decorated window whose client area is the largest multiple of
-// 640x480 (up to 2x) that fits in the work area, centred in it.
+// The outer rectangle of a decorated window whose client area is the size the settings
+// give, or else the largest multiple of 640x480 (up to 2x) that fits in the work area,
+// centred in it.
 RECT WindowedRect(const MONITORINFO& monitor)
 {
     const RECT& work = monitor.rcWork;
@@ -32,7 +33,9 @@ RECT WindowedRect(const MONITORINFO& monitor)
     AdjustWindowRectEx(&frame, kWindowStyle, FALSE, WS_EX_APPWINDOW);
     const int frameWidth = frame.right - frame.left, frameHeight = frame.bottom - frame.top;
     const int scale = WindowScaleFor(work.right - work.left - frameWidth, work.bottom - work.top - frameHeight);
-    const int width = 640 * scale + frameWidth, height = 480 * scale + frameHeight;
+    const bool chosen = Display.windowWidth > 0 && Display.windowHeight > 0;
+    const int width = (chosen ? Display.windowWidth : 640 * scale) + frameWidth;
+    const int height = (chosen ? Display.windowHeight : 480 * scale) + frameHeight;
     const int x = work.left + (work.right - work.left - width) / 2;
     const int y = work.top + (work.bottom - work.top - height) / 2;
     return RECT{x, y, x + width, y + height};

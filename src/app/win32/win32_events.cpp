@@ -28,8 +28,12 @@ LRESULT CALLBACK GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 bool Win32PumpEvent()
 {
     MSG message;
-    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        // Once per loop iteration, with the messages all handled: a controller has no
+        // messages of its own, so it is read before the loop decides on a frame.
+        Win32PollControllers();
         return false;
+    }
     if (message.message == WM_QUIT) {
         ShellEvent quit;
         quit.kind = ShellEventKind::Quit;

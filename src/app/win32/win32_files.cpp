@@ -27,19 +27,6 @@ bool IsPlainFileAttributes(DWORD attributes)
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
-// Every missing directory along `path`; "C:" and the like are taken as they are.
-bool MakeDirectories(const std::string& path)
-{
-    for (std::size_t slash = path.find_first_of("/\\", 1);; slash = path.find_first_of("/\\", slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        const bool drive = part.size() == 2 && part[1] == ':';
-        if (!drive && !CreateDirectoryA(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-            return false;
-        if (slash == std::string::npos)
-            return IsDirectory(path);
-    }
-}
-
 std::string Failure(const char* step, const std::string& path, DWORD error)
 {
     char text[256] = "";
@@ -81,6 +68,18 @@ HANDLE CreateSideFile(const std::string& path, std::string& name)
 }
 
 }  // namespace
+
+bool MakeDirectories(const std::string& path)
+{
+    for (std::size_t slash = path.find_first_of("/\\", 1);; slash = path.find_first_of("/\\", slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        const bool drive = part.size() == 2 && part[1] == ':';
+        if (!drive && !CreateDirectoryA(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+        if (slash == std::string::npos)
+            return IsDirectory(path);
+    }
+}
 
 bool IsRegularFile(const std::string& path)
 {
@@ -128,6 +127,15 @@ std::string PlayerDataDirectory()
         return {};
     const std::string directory = std::string(appData) + "\\norvex";
     return MakeDirectories(directory) ? directory : std::string();
+}
+
+std::string PlayerConfigDirectory()
+{
+    // The settings sit with the highscores and the log in the player's own folder.
+    const char* appData = std::getenv("APPDATA");
+    if (!appData || !appData[0])
+        return {};
+    return std::string(appData) + "\\norvex";
 }
 
 bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, FileContent content,

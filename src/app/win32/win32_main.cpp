@@ -3,6 +3,7 @@
 #include "app/display_settings.h"
 #include "app/platform.h"
 #include "app/shell_core.h"
+#include "app/startup.h"
 #include "app/smooth_loop.h"
 #include "app/smooth_pacing.h"
 #include "app/win32/win32_shell.h"
@@ -50,7 +51,9 @@ int RunSmooth()
     hooks.clockMicroseconds = PortClockMicroseconds;
     hooks.waitMicroseconds = Win32Wait;
     hooks.pictureGapUs = [] { return PictureGapUs(Win32Shell.vsync, Win32Shell.refreshRate); };
-    SetSmoothPlay(true);
+    SetSmoothPlay(Display.smooth);
+    if (!Display.smooth)
+        KeepOnePicturePerStep(hooks);
     return RunSmoothLoop(hooks);  // a Quit's exit code, as the core's loop returns it
 }
 
@@ -58,15 +61,18 @@ int RunSmooth()
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    std::string error;
-    if (!ParseDisplayOptions(__argc, __argv, Display, error)) {
-        const std::string text = error + "\n\nOptions:\n" + DisplayOptionsHelp();
-        MessageBoxA(nullptr, text.c_str(), "norvex", MB_OK | MB_ICONERROR);
-        return 2;
+    Startup startup = ReadStartup(__argc, __argv);
+    if (!startup.run) {
+        // A program without a console: the answer, or the refusal, in a message box.
+        MessageBoxA(nullptr, startup.text.c_str(), "norvex",
+                    MB_OK | (startup.status == 0 ? MB_ICONINFORMATION : MB_ICONERROR));
+        return startup.status;
     }
     // Started from elsewhere (a command prompt, a shortcut with another working folder),
-    // the game moves into its own folder when the data is there rather than running empty.
-    EnterDataDirectory(ExecutableDirectory(), nullptr);
+    // the game moves into its own folder when the data is there rather than running
+    // empty; --data has chosen it already.
+    if (startup.line.dataDirectory.empty())
+        EnterDataDirectory(ExecutableDirectory(), nullptr);
     // Millisecond timer resolution, so that the waits between frames end on time.
     timeBeginPeriod(1);
 

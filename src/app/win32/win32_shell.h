@@ -42,8 +42,13 @@ bool HandleDisplayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 LRESULT CALLBACK GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Takes one message from the thread's queue: WM_QUIT becomes the core's Quit, any other
-// is translated and dispatched (to GameWindowProc). False when the queue is empty.
+// is translated and dispatched (to GameWindowProc). False when the queue is empty, after
+// reading the controllers.
 bool Win32PumpEvent();
+
+// Reads the XInput controllers and hands what changed to the key table. Nothing where
+// the system has no XInput library.
+void Win32PollControllers();
 
 // SwapBuffers on the window's device context; nothing once the window is gone.
 void Win32SwapBuffers();
