@@ -61,8 +61,14 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*)
 {
     Loop.hidden = event->hidden;
     if (!Loop.hidden) {
-        // The time away is no game time: the keys held when the page went away are let go.
-        Shell.KeyTable.fill(0);
+        // The time away is no game time, and the releases of keys held when the page went
+        // away were never heard: the shell lets go of them as for a lost focus.
+        ShellEvent lost;
+        lost.kind = ShellEventKind::FocusLost;
+        DeliverShellEvent(lost);
+        ShellEvent gained;
+        gained.kind = ShellEventKind::FocusGained;
+        DeliverShellEvent(gained);
         RestartFrameClock();
     }
     return EM_FALSE;
