@@ -48,11 +48,12 @@ async function playerSession(page) {
   };
   const name = 'webtest';
   await holdUntil(13, 'Enter', `${screen} === 0`);  // start game
-  await page.key(39, 'ArrowRight', true);  // steer
-  await sleep(800);
-  await page.key(39, 'ArrowRight', false);
+  // One short turn: held for long, the snake circles into itself sooner or later,
+  // depending on how fast the machine draws.
+  await page.tap(39, 'ArrowRight', 100);
   writeFileSync(`${shots}/web-play.png`, await page.screenshot());
-  await holdUntil(27, 'Escape', `${screen} === 1`);  // give up: the table asks for a name
+  // Give up (unless the game has ended already): the table asks for a name.
+  if (await page.evaluate(`${screen} === 0`)) await holdUntil(27, 'Escape', `${screen} === 1`);
   await sleep(500);
   writeFileSync(`${shots}/web-name.png`, await page.screenshot());
   for (const c of name.toUpperCase()) await page.tap(c.charCodeAt(0), c.toLowerCase());
