@@ -136,7 +136,7 @@ const char* CommandLineOptionsHelp()
            "  --no-vsync        do not wait for the display (at most 120 pictures a second)\n"
            "  --classic         the original 640x480 display, one picture per game step\n"
            "  --no-music        no music, and no sound device opened\n"
-           "  --volume N        the music's volume, from 0 to 100 (the default)\n"
+           "  --volume N        the music's volume, from 0 to 100 (100 by default)\n"
            "  --data DIR        the game directory (holding Data/) instead of looking for it\n"
            "  --record FILE     write the keys of this run to FILE\n"
            "  --play FILE       play back the keys recorded in FILE\n";

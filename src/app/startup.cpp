@@ -24,11 +24,11 @@ std::string FilesHelp()
     std::string text = "files:\n";
     text += "  settings:   " + (settings.empty() ? std::string("none (no home folder)") : settings) + "\n";
 #if defined(_WIN32)
-    text += "  highscores: Data\\unit.3ds in the game directory, or %APPDATA%\\norvex\\unit.3ds where that "
-            "cannot be written\n";
+    text += "  highscores: Data\\unit.3ds in the game directory; where that cannot be written,\n"
+            "              %APPDATA%\\norvex\\unit.3ds\n";
 #else
-    text += "  highscores: Data/unit.3ds in the game directory, or $XDG_DATA_HOME/norvex/unit.3ds "
-            "(~/.local/share/norvex/unit.3ds) where that cannot be written\n";
+    text += "  highscores: Data/unit.3ds in the game directory; where that cannot be written,\n"
+            "              $XDG_DATA_HOME/norvex/unit.3ds (~/.local/share/norvex/unit.3ds)\n";
 #endif
     return text;
 }

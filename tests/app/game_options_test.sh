@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # game_options_test.sh: the real game's answers to its command line: a bad option or value
 # ends it with status 2, one line of reason and the options on stderr; --help and
-# --version answer on stdout and end with status 0 before any window or sound.
+# --version answer on stdout and end with status 0 before any window or sound; --data
+# runs the game on the data of the directory named.
 # Usage: game_options_test.sh NORVEX_BINARY
 set -uo pipefail
 game=$1
@@ -64,4 +65,22 @@ grep -Eqx 'norvex [0-9]+\.[0-9]+\.[0-9]+' "$work/version.out" || fail "--version
 # environment, a good command line reaches SDL and fails there.
 run start --window
 [ "$status" = 1 ] || fail "norvex --window with no video driver: status $status, not 1"
+# --data: the game reads its data from the directory named, wherever it was started
+# from and wherever its binary is (a binary alone in a folder finds no data by itself).
+mkdir -p "$work/bin" "$work/elsewhere"
+cp "$game" "$work/bin/norvex"
+data_dir=$(cd "$(dirname "$game")" && pwd)
+[ -d "$data_dir/Data" ] || fail "no Data beside $game to run with"
+(cd "$work/elsewhere" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy NORVEX_READY_FILE=$work/data_ready \
+    exec timeout -k 5 60 "$work/bin/norvex" --data "$data_dir" 2>"$work/data.err") &
+pid=$!
+for _ in $(seq 300); do
+    [ -s "$work/data_ready" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "norvex --data ended before its first frame: $(cat "$work/data.err")"
+    sleep 0.1
+done
+[ -s "$work/data_ready" ] || fail "norvex --data showed no frame within 30 s"
+kill -TERM "$pid"
+wait "$pid" || true
+! grep -q 'cannot' "$work/data.err" || fail "norvex --data missed its data: $(head -n 2 "$work/data.err")"
 echo "game options: passed"

@@ -18,10 +18,11 @@ const std::vector<KeyTimingCase> KeyTimingCases = {
 };
 
 std::vector<int> RunKeyTiming(const KeyTimingCase& c, int virtualKey, const std::function<bool()>& pumpEvent,
-                              const KeyInjector& inject)
+                              const KeyInjector& inject, const std::vector<KeyBinding>& bindings)
 {
     constexpr int kFrames = 8;
     ResetShellState();
+    SetKeyBindings(bindings);
     Shell.FramePeriodMs = c.periodMs;
     std::uint64_t nowUs = 0;
     int injected = 0;

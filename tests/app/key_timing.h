@@ -31,5 +31,6 @@ using KeyInjector = std::function<void(bool down, bool alt)>;
 // Runs the shell loop for a few frames with `pumpEvent` (the backend's own), a scripted
 // clock on which every frame takes 2 ms, and `inject` called when each of the case's two
 // key events is due. Returns the frames in which IsKeyDown(virtualKey) was non-zero.
+// `bindings` are in force while it runs.
 std::vector<int> RunKeyTiming(const KeyTimingCase& c, int virtualKey, const std::function<bool()>& pumpEvent,
-                              const KeyInjector& inject);
+                              const KeyInjector& inject, const std::vector<KeyBinding>& bindings = {});

@@ -122,6 +122,25 @@ TEST_F(SdlEventsTest, KeyTimingsThroughSdlsQueue)
     }
 }
 
+TEST_F(SdlEventsTest, KeyTimingsOfABoundKeyThroughSdlsQueue)
+{
+    // S bound to Down: Down reads exactly as if Down itself had been pressed, and so
+    // does S.
+    for (const int watched : {static_cast<int>(KeyDown), static_cast<int>('S')}) {
+        for (const KeyTimingCase& c : KeyTimingCases) {
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            const auto seen = RunKeyTiming(
+                c, watched, SdlPumpEvent,
+                [](bool down, bool alt) {
+                    SDL_Event event = KeyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, SDLK_s, alt ? KMOD_LALT : KMOD_NONE);
+                    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+                },
+                {{KeyDown, 'S'}});
+            EXPECT_EQ(seen, c.framesDown) << c << ", watching " << watched;
+        }
+    }
+}
+
 TEST_F(SdlEventsTest, QuitFromSdlEndsTheLoopWithNoFurtherFrame)
 {
     int frames = 0;

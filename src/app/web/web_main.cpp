@@ -92,7 +92,9 @@ void Iteration()
     WebSaveTableIfChanged();
     if (!Shell.LoopRunning) {
         emscripten_cancel_main_loop();
-        EM_ASM(if (Module.gameEnded) Module.gameEnded(););
+        // A window that could not open has put its own message on the page.
+        if (Shell.ExitCode == 0)
+            EM_ASM(if (Module.gameEnded) Module.gameEnded(););
     }
 }
 

@@ -4,8 +4,10 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app/platform.h"
+#include "app/shell_core.h"
 #include "app/web/web_port.h"
 #include "render/render.h"
 
@@ -14,14 +16,16 @@ namespace {
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE Context = 0;
 bool Ready = false;
 
-void NoWebGL()
+// The page says so in place of the canvas; the loop ends after this frame.
+bool NoWebGL(const std::string& reason)
 {
     EM_ASM(if (Module.noWebGL) Module.noWebGL(););
+    return FailToOpenWindow(reason);
 }
 
 }  // namespace
 
-void CreateGameWindow(const char*, int, int)
+bool CreateGameWindow(const char*, int, int)
 {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -32,18 +36,14 @@ void CreateGameWindow(const char*, int, int)
     attributes.majorVersion = 1;
     attributes.minorVersion = 0;
     Context = emscripten_webgl_create_context("#canvas", &attributes);
-    if (Context <= 0 || emscripten_webgl_make_context_current(Context) != EMSCRIPTEN_RESULT_SUCCESS) {
-        NoWebGL();
-        return;
-    }
+    if (Context <= 0 || emscripten_webgl_make_context_current(Context) != EMSCRIPTEN_RESULT_SUCCESS)
+        return NoWebGL("this browser offers no WebGL 1 context");
     emscripten_webgl_enable_extension(Context, "OES_element_index_uint");
-    if (!render::UseGles2(nullptr)) {
-        std::printf("norvex: the WebGL renderer cannot start (%s)\n", render::Gles2Failure());
-        NoWebGL();
-        return;
-    }
+    if (!render::UseGles2(nullptr))
+        return NoWebGL(std::string("the WebGL renderer cannot start: ") + render::Gles2Failure());
     InitGLState();
     Ready = true;
+    return true;
 }
 
 void DestroyGameWindow()
