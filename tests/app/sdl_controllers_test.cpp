@@ -190,4 +190,43 @@ TEST_F(SdlControllersTest, UnpluggingReleasesWhatItHeld)
     EXPECT_FALSE(IsKeyDown(KeyEnter));
 }
 
+TEST_F(SdlControllersTest, KeyboardAndControllerHoldTheSameKeyEach)
+{
+    SDL_Joystick* pad = Plug();
+    const auto keyboardLeft = [](Uint32 type) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = SDLK_LEFT;
+        event.key.keysym.scancode = SDL_SCANCODE_LEFT;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    };
+    const struct {
+        const char* name;
+        bool keyboardFirst;  // which of the two lets go first
+    } cases[] = {{"keyboard released first", true}, {"controller released first", false}};
+    for (const auto& c : cases) {
+        keyboardLeft(SDL_KEYDOWN);
+        SetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+        PumpAll();
+        ReleaseKeysSeenByFrame();
+        ASSERT_TRUE(IsKeyDown(KeyLeft)) << c.name;
+
+        if (c.keyboardFirst)
+            keyboardLeft(SDL_KEYUP);
+        else
+            SetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+        PumpAll();
+        ReleaseKeysSeenByFrame();
+        EXPECT_TRUE(IsKeyDown(KeyLeft)) << c.name << ": the other still holds Left";
+
+        if (c.keyboardFirst)
+            SetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+        else
+            keyboardLeft(SDL_KEYUP);
+        PumpAll();
+        EXPECT_FALSE(IsKeyDown(KeyLeft)) << c.name << ": both let go";
+    }
+}
+
 }  // namespace
