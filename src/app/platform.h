@@ -7,7 +7,7 @@
 //   - IsKeyDown over Shell.KeyTable, indexed by Windows virtual-key codes;
 //   - one RunFrame call per frame, followed by a buffer swap;
 //   - a current OpenGL context in the state InitGLState sets once CreateGameWindow has
-//     returned;
+//     returned true; when it returns false the player has been told and the loop ends;
 //   - the loop ending after the swap that follows StopMainLoop.
 //
 // The rules every port keeps are written once, in the shell core (src/app/shell_core.h,
@@ -23,20 +23,24 @@
 //   - Focus: when the window loses the keyboard every held key is let go (it would never
 //     hear the release); Shell.HasFocus says whether it has it. Frames go on.
 //   - Quit: the system's request to close (the window destroyed, SDL_QUIT) ends the loop
-//     at once, with no shutdown frame.
+//     at once, with no shutdown frame. A window that cannot be opened ends it the same
+//     way after that frame, with exit status 1, once the player has been told why.
 //   - The ready file: after the second swap (the first drawn frame) the file named by
 //     NORVEX_READY_FILE appears, holding the process id.
 //   - Start-up: the working directory becomes the data directory (EnterDataDirectory).
 //
 // A new port writes, in src/app/<port>/, four small files and an entry point:
-//   - window: CreateGameWindow, DestroyGameWindow (here) and a swap hook;
+//   - window: CreateGameWindow (FailToOpenWindow where it cannot), DestroyGameWindow
+//     (here) and a swap hook;
 //   - events: a pump hook that takes one system event, turns it into a ShellEvent (key
 //     down/up with a virtual-key code and the Alt flag, quit, focus, resize) and hands it
 //     to DeliverShellEvent, plus the table of its own key codes;
 //   - clock: PortClockMicroseconds (through MicrosecondsFromCounter) and a wait hook;
 //   - audio: the Music calls below (silent ones are allowed);
 //   - services: ShowNote and a LogLine sink where stderr is no use;
-//   - entry point: EnterDataDirectory, then RunShellLoop with the hooks and RunFrame.
+//   - entry point: ReadStartup (src/app/startup.h: the command line and the settings
+//     file), EnterDataDirectory unless --data chose the directory, then RunShellLoop
+//     with the hooks and RunFrame.
 // src/app/headless/headless.h shows each of them in its simplest form.
 #pragma once
 
@@ -85,8 +89,11 @@ extern ShellState Shell;
 int IsKeyDown(int key);
 
 // Opens the game's window with a double-buffered GL context, makes the context current
-// and calls InitGLState. A null title becomes "Untitled".
-void CreateGameWindow(const char* title, int width, int height);
+// and calls InitGLState. A null title becomes "Untitled". False when the window or its
+// context cannot be made: the player has been told why (a note and a log line) and the
+// loop ends after the current frame with a non-zero exit status; the caller must not
+// draw.
+bool CreateGameWindow(const char* title, int width, int height);
 
 // The fixed GL state every screen starts from (shared by all backends).
 void InitGLState();

@@ -112,6 +112,15 @@ std::uint64_t MicrosecondsFromCounter(std::uint64_t ticks, std::uint64_t frequen
 // by each backend (its clock file).
 std::uint64_t PortClockMicroseconds();
 
+// What the process returns when the game's window or its GL context could not be made.
+constexpr int kWindowFailureExitCode = 1;
+
+// A backend's CreateGameWindow when the window or its context cannot be made (no
+// display, no OpenGL): logs `reason`, shows it to the player in a note and delivers a
+// Quit with kWindowFailureExitCode, so the loop ends after the current frame instead of
+// running without a picture. Returns false, for CreateGameWindow to return.
+bool FailToOpenWindow(const std::string& reason);
+
 // Where LogLine's lines go. The default writes them to stderr; a backend without a
 // console installs its own at start. Null restores the default.
 using LogSink = void (*)(const char* line);

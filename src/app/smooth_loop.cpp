@@ -45,7 +45,7 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
                 hooks.afterStep();
             if (!Shell.LoopRunning) {
                 hooks.swapBuffers();
-                break;
+                break;  // a step that quit (a window that could not open) keeps its code
             }
         }
         if (hooks.playing()) {
@@ -79,7 +79,7 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
                 hooks.waitMicroseconds(wait);
         }
     }
-    return 0;
+    return hooks.quitRequested() ? Shell.ExitCode : 0;
 }
 
 void KeepOnePicturePerStep(SmoothLoopHooks& hooks)

@@ -23,8 +23,8 @@ struct SmoothLoopHooks {
     std::function<std::uint64_t()> pictureGapUs;  // pictures no closer together than this
 };
 
-// Runs until Shell.LoopRunning is cleared (one more swap, then 0) or a quit event
-// (0 at once). Steps come Shell.FramePeriodMs apart on a fixed timetable. While the last
+// Runs until Shell.LoopRunning is cleared (one more swap, then 0, or the exit code of a
+// Quit delivered during the step) or a quit event (its exit code at once). Steps come Shell.FramePeriodMs apart on a fixed timetable. While the last
 // step was a play step, a picture between the last two steps is drawn and swapped
 // whenever one is due; other screens are swapped once per step, as in classic play.
 // During play, a window that is away stops the steps; when it is back, the game's clock

@@ -100,7 +100,12 @@ void RunLoading()
     // meanwhile a second thread reads the files.
     StartLoadingPrefetch(PlanLoading());
 
-    CreateGameWindow("norvex", 640, 480);
+    if (!CreateGameWindow("norvex", 640, 480)) {
+        // The player has been told; the loop ends after this frame. Nothing is drawn
+        // without a context, and the reader thread must not outlive the loop.
+        FinishLoadingPrefetch();
+        return;
+    }
     Flow.AppPhase = AppPhase::Running;
 
     Play.HeadPosition = Vector3(0.0f, 0.0f, 0.0f);

@@ -16,7 +16,7 @@
 
 void ResetAllState()
 {
-    Shell = ShellState{};
+    ResetShellState();
 
     // A prefetch left running would hand its pictures to the next loading.
     FinishLoadingPrefetch();

@@ -1,8 +1,8 @@
 // game_reset.h: every module's record back to its state at program start, in one call.
 #pragma once
 
-// Puts back as they are when the program starts: the shell's record (keys, frame pace,
-// loop flag), the frame driver and the model slots, the rules, the play scene, the
+// Puts back as they are when the program starts: the shell's record (ResetShellState:
+// keys, frame pace, loop flag, focus, the request to quit), the frame driver and the model slots, the rules, the play scene, the
 // camera, the main menu, the highscore screen, the text printer and the background
 // quads, the texture table and name registry, model loading's mask queue and the
 // loading prefetch. The game itself loads once and never calls this; tests, tools and

@@ -130,7 +130,7 @@ bool WriteHighscoreTable(const std::string& path, const HighscoreTable& table)
     std::string failure;
     if (ReplaceFileAtomically(path, TableLines(table), FileContent::Text, failure))
         return true;
-    std::fprintf(stderr, "norvex: highscores not saved (%s); the old table is kept\n", failure.c_str());
+    LogLine("norvex: highscores not saved (%s); the old table is kept", failure.c_str());
     return false;
 }
 

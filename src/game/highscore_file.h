@@ -32,7 +32,7 @@ void ReadHighscoreTable(const std::string& path, HighscoreTable& table);
 
 // Replaces the file at `path` with the table's twenty lines, all or nothing: the lines go
 // to a new file in the same directory, which is synced and renamed over the old one. On
-// any failure the old file is left as it was, one line goes to stderr, and false returns.
+// any failure the old file is left as it was, one line goes to the log (LogLine), and false returns.
 bool WriteHighscoreTable(const std::string& path, const HighscoreTable& table);
 
 // Where the table lives: "Data/unit.3ds", or "data/unit.3ds" where only that spelling of

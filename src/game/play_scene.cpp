@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/platform.h"
 #include "game/flow.h"
 #include "game/pulse.h"
 #include "game/snake_rules.h"
@@ -235,8 +236,8 @@ bool BlendHeadShape()
     }
     if (!same) {
         if (!PlayScene.HeadBlendWarned) {
-            std::fprintf(stderr, "norvex: the head frames' first objects differ in size; "
-                                 "the head is drawn without animation\n");
+            LogLine("norvex: the head frames' first objects differ in size; "
+                    "the head is drawn without animation");
             PlayScene.HeadBlendWarned = true;
         }
         return false;

@@ -54,5 +54,5 @@ void DrawSceneFrame(const SceneFrame& frame);
 bool DrawSceneBetweenSteps(float alpha);
 
 // Fills PlayScene.HeadVertices with the head's blended first object; false (and one note
-// on stderr) when the head frames' first objects differ in size.
+// in the log) when the head frames' first objects differ in size.
 bool BlendHeadShape();

@@ -5,10 +5,9 @@
 // The colour conversion reaches the same bytes by exact arithmetic (see below).
 #include "image/jpeg_transform.h"
 
-// Not on Windows: GCC there keeps the stack only 16-byte aligned, yet spills 32- and
-// 64-byte vectors with aligned moves, which can fault. The SSE2 kernels give the same
-// bytes.
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
+// The build leaves these kernels out (NORVEX_NO_WIDE_VECTORS) where the compiler cannot
+// be trusted with wide vectors on the stack; the SSE2 kernels give the same bytes.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(NORVEX_NO_WIDE_VECTORS)
 
 // GCC 12's own AVX-512 conversion intrinsics start from a deliberately undefined
 // register and then warn about it.

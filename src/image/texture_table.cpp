@@ -92,19 +92,19 @@ void Report(TextureRead outcome, const char* fileName, const Image& image)
     switch (outcome) {
     case TextureRead::Loaded:
         if (!image.reason.empty())
-            std::fprintf(stderr, "norvex: %s%s: %s\n", kTextureDirectory, fileName, image.reason.c_str());
+            LogLine("norvex: %s%s: %s", kTextureDirectory, fileName, image.reason.c_str());
         break;
     case TextureRead::Refused:
-        std::fprintf(stderr, "norvex: texture name refused (outside %s): %s\n", kTextureDirectory, fileName);
+        LogLine("norvex: texture name refused (outside %s): %s", kTextureDirectory, fileName);
         break;
     case TextureRead::TooLong:
-        std::fprintf(stderr, "norvex: texture name too long: %.60s...\n", fileName);
+        LogLine("norvex: texture name too long: %.60s...", fileName);
         break;
     case TextureRead::NoReader:
-        std::fprintf(stderr, "norvex: no reader for texture file %s%s\n", kTextureDirectory, fileName);
+        LogLine("norvex: no reader for texture file %s%s", kTextureDirectory, fileName);
         break;
     case TextureRead::Unreadable:
-        std::fprintf(stderr, "norvex: cannot read texture file %s%s\n", kTextureDirectory, fileName);
+        LogLine("norvex: cannot read texture file %s%s", kTextureDirectory, fileName);
         break;
     }
 }
@@ -126,7 +126,7 @@ bool TableFull(const char* fileName)
 {
     if (TextureTable.count < kTextureSlots)
         return false;
-    std::fprintf(stderr, "norvex: texture table full (%d), %s not loaded\n", kTextureSlots, fileName);
+    LogLine("norvex: texture table full (%d), %s not loaded", kTextureSlots, fileName);
     return true;
 }
 
@@ -190,8 +190,7 @@ std::int32_t RegisterTextureName(const char* name)
         name = "";
     const std::size_t length = std::strlen(name);
     if (length >= static_cast<std::size_t>(kTextureNameBytes)) {
-        std::fprintf(stderr, "norvex: texture name longer than %d characters: %.60s...\n",
-                     kTextureNameBytes - 1, name);
+        LogLine("norvex: texture name longer than %d characters: %.60s...", kTextureNameBytes - 1, name);
         return 0;
     }
     auto& registry = TextureNameRegistry;
@@ -200,8 +199,7 @@ std::int32_t RegisterTextureName(const char* name)
             return i;
     }
     if (registry.count >= kTextureSlots) {
-        std::fprintf(stderr, "norvex: texture name registry full (%d), %s not registered\n",
-                     kTextureSlots, name);
+        LogLine("norvex: texture name registry full (%d), %s not registered", kTextureSlots, name);
         return 0;
     }
     std::memcpy(registry.names[static_cast<std::size_t>(registry.count)].data(), name, length + 1);

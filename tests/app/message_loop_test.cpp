@@ -4,11 +4,13 @@
 #include "app/platform.h"
 #include "app/shell_core.h"
 #include "game/flow.h"
+#include "game/game_reset.h"
 #include "model/model.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -17,12 +19,12 @@ protected:
     void SetUp() override
     {
         HeadlessReset();
-        ResetFlowState();
+        ResetAllState();
     }
     void TearDown() override
     {
         DestroyGameWindow();
-        ResetFlowState();
+        ResetAllState();
         HeadlessReset();
     }
 
@@ -87,6 +89,20 @@ TEST_F(MessageLoopTest, ShutdownRunsOnceThenOneLastSwapEndsTheLoop)
     EXPECT_EQ(Models.ArenaModel, nullptr);
     EXPECT_NE(Models.HeadModel, nullptr);  // only the arena is released
     EXPECT_EQ(Flow.AppPhase, AppPhase::ShuttingDown);
+}
+
+TEST_F(MessageLoopTest, AWindowThatCannotOpenEndsTheGameWithANote)
+{
+    HeadlessRefuseWindows(true);
+    const int status = RunGame([](int frame) { EXPECT_EQ(frame, 1) << "a frame ran without a window"; });
+    EXPECT_EQ(status, kWindowFailureExitCode);
+    EXPECT_EQ(frames, 1);
+    EXPECT_FALSE(HeadlessWindowOpen());
+    // Loading stopped at the window: nothing was loaded for a context that is not there.
+    EXPECT_EQ(Flow.AppPhase, AppPhase::Loading);
+    EXPECT_EQ(Models.ArenaModel, nullptr);
+    ASSERT_EQ(HeadlessNotes().size(), 1u);
+    EXPECT_NE(HeadlessNotes()[0].find("cannot open its window"), std::string::npos) << HeadlessNotes()[0];
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/sdl/sdl_port.h"
 #include "app/sdl_common/xmp_music.h"
 #include "game/flow.h"
+#include "game/game_reset.h"
 #include "test_module.h"
 
 #include <GL/gl.h>
@@ -28,8 +29,7 @@ protected:
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Shell = ShellState{};
-        ResetFlowState();
+        ResetAllState();
     }
     void TearDown() override
     {
@@ -37,7 +37,7 @@ protected:
         Display = DisplaySettings{};
         MusicChoice = MusicSettings{};
         MusicClose();
-        ResetFlowState();
+        ResetAllState();
     }
 };
 

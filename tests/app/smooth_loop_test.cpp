@@ -7,6 +7,7 @@
 #include "app/smooth_loop.h"
 #include "app/smooth_pacing.h"
 #include "game/flow.h"
+#include "game/game_reset.h"
 #include "game/play_scene.h"
 #include "game/snake_rules.h"
 
@@ -30,9 +31,7 @@ protected:
     void SetUp() override
     {
         HeadlessReset();
-        ResetFlowState();
-        ResetPlayState();
-        ResetPlayScene();
+        ResetAllState();
         CreateGameWindow("norvex", HeadlessWidth, HeadlessHeight);
         Flow.AppPhase = AppPhase::Running;
         Flow.Screen = Screen::MainMenu;
@@ -41,8 +40,7 @@ protected:
     void TearDown() override
     {
         SetSmoothPlay(false);
-        ResetFlowState();
-        ResetPlayScene();
+        ResetAllState();
         HeadlessReset();
     }
 
@@ -223,6 +221,18 @@ TEST_F(SmoothLoopTest, SmoothFramesOffShowsOnePicturePerStep)
     EXPECT_EQ(swaps, static_cast<int>(steps.size()));
     for (std::size_t i = 1; i < steps.size(); ++i)
         EXPECT_EQ(steps[i].atUs - steps[i - 1].atUs, 30000u) << "step " << i;
+}
+
+TEST_F(SmoothLoopTest, AWindowThatCannotOpenEndsTheLoopWithItsExitCode)
+{
+    DestroyGameWindow();
+    HeadlessRefuseWindows(true);
+    Flow.AppPhase = AppPhase::Loading;
+    SmoothLoopHooks hooks = Hooks();
+    hooks.quitRequested = [] { return Shell.QuitRequested; };
+    EXPECT_EQ(RunSmoothLoop(hooks), kWindowFailureExitCode);
+    EXPECT_EQ(steps.size(), 1u);
+    EXPECT_EQ(HeadlessNotes().size(), 1u);
 }
 
 }  // namespace

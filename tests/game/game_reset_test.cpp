@@ -38,6 +38,9 @@ protected:
         PrefetchOptions.threadAllowed = false;
         Shell.KeyTable[KeyLeft] = 1;
         Shell.LoopRunning = false;
+        Shell.HasFocus = false;
+        Shell.QuitRequested = true;
+        Shell.ExitCode = 1;
     }
 };
 
@@ -54,7 +57,8 @@ TEST_F(GameResetTest, EveryRecordIsBackAtItsStart)
     };
     const std::vector<Row> rows = {
         {"Shell", [] { return Shell.KeyTable == ShellState{}.KeyTable && Shell.LoopRunning &&
-                              Shell.FramePeriodMs == kPlayFramePeriodMs; }},
+                              Shell.FramePeriodMs == kPlayFramePeriodMs && Shell.HasFocus &&
+                              !Shell.QuitRequested && Shell.ExitCode == 0; }},
         {"Flow", [] { return Flow.AppPhase == AppPhase::Loading && Flow.Screen == Screen::MainMenu &&
                              Flow.FrameStep == 0.0f && Flow.LastFrameTime == 0 && !Flow.EscapeLatch; }},
         {"model slots", [] {

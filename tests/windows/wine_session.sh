@@ -14,6 +14,33 @@ wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$work/wi
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 wineserver -w
 
+# A GUI program has no console: its lines go to the player's folder, norvex.log under
+# %APPDATA%\norvex. A bad option shows a note (closed here with Enter), ends with
+# status 2 and leaves its line there.
+log "a bad option: a note, status 2, a line in norvex.log"
+cd "$work"
+wine norvex/norvex.exe --no-such-option >"$work/bad_option.log" 2>&1 &
+pid=$!
+waited=0
+box=
+while [ -z "$box" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "no note for a bad option: $(cat "$work/bad_option.log")"
+    [ "$waited" -lt 600 ] || fail "no note for a bad option after 60 s"
+    sleep 0.1
+    waited=$((waited + 1))
+    box=$(xdotool search --name '^norvex$' 2>/dev/null | head -n 1) || true
+done
+xdotool windowfocus --sync "$box"
+xdotool key Return
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 2 ] || fail "a bad option ended with status $status, not 2"
+player_log=$(find "$WINEPREFIX/drive_c/users" -name norvex.log | head -n 1)
+[ -n "$player_log" ] || fail "no norvex.log in the Wine prefix's user folders"
+grep -q 'unknown option "--no-such-option"' "$player_log" ||
+    fail "norvex.log does not tell of the bad option: $(cat "$player_log")"
+log "bad option logged in ${player_log#"$WINEPREFIX"/}"
+
 ready=$work/ready
 export NORVEX_READY_FILE="$ready"
 # Started from the folder above its own, as from a command prompt: the game finds its
@@ -130,6 +157,11 @@ wait "$pid" || status=$?
 log "norvex.exe quit with status 0"
 grep -qi 'xinput1_4\.dll' "$work/norvex.log" || fail "norvex.exe never loaded an XInput library"
 log "XInput library loaded"
+
+# The log starts afresh at each run; the one before is kept beside it.
+! grep -q no-such-option "$player_log" || fail "norvex.log still holds the run before: $(cat "$player_log")"
+grep -q no-such-option "$(dirname "$player_log")/norvex.old.log" || fail "no norvex.old.log with the run before"
+log "norvex.log started afresh, the run before in norvex.old.log"
 
 # The new entry heads the table, and the file was replaced whole: still ten entries.
 table=$(tr -d '\r' <"$game/Data/unit.3ds")

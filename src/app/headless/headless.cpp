@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 
 namespace {
 
@@ -22,6 +23,7 @@ struct HeadlessState {
     SDL_GLContext context = nullptr;
     bool gles2 = false;        // asked for the next window
     bool gles2Window = false;  // the open window draws through GLES 2
+    bool refuseWindows = false;  // as on a machine with no display
 };
 HeadlessState Headless;
 
@@ -32,20 +34,18 @@ bool InitVideo()
     // Tests and tools never need a display: unless told otherwise, draw offscreen.
     if (!std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        LogLine("norvex: no offscreen video (%s)", SDL_GetError());
-        return false;
-    }
-    return true;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
 }  // namespace
 
-void CreateGameWindow(const char*, int width, int height)
+bool CreateGameWindow(const char*, int width, int height)
 {
     if (!Headless.window) {
+        if (Headless.refuseWindows)
+            return FailToOpenWindow("no display (refused by the test)");
         if (!InitVideo())
-            return;
+            return FailToOpenWindow(std::string("no offscreen video (") + SDL_GetError() + ")");
         // The offscreen surface is single-buffered whatever we ask; depth 32 is not
         // offered there, 24 is.
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -64,29 +64,28 @@ void CreateGameWindow(const char*, int width, int height)
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
         }
         Headless.window = SDL_CreateWindow("norvex", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!Headless.window) {
-            LogLine("norvex: no offscreen window (%s)", SDL_GetError());
-            return;
-        }
+        if (!Headless.window)
+            return FailToOpenWindow(std::string("no offscreen window (") + SDL_GetError() + ")");
         Headless.context = SDL_GL_CreateContext(Headless.window);
         if (!Headless.context) {
-            LogLine("norvex: no offscreen GL context (%s)", SDL_GetError());
+            const std::string reason = std::string("no offscreen GL context (") + SDL_GetError() + ")";
             SDL_DestroyWindow(Headless.window);
             Headless.window = nullptr;
-            return;
+            return FailToOpenWindow(reason);
         }
         Headless.gles2Window = Headless.gles2;
     }
     SDL_GL_MakeCurrent(Headless.window, Headless.context);
     if (Headless.gles2Window && render::CurrentApi() != render::Api::Gles2 &&
         !render::UseGles2(SDL_GL_GetProcAddress)) {
-        std::fprintf(stderr, "norvex: the GLES 2 renderer cannot start (%s)\n", render::Gles2Failure());
+        const std::string reason = std::string("the GLES 2 renderer cannot start (") + render::Gles2Failure() + ")";
         DestroyGameWindow();
-        return;
+        return FailToOpenWindow(reason);
     }
     if (!Headless.gles2Window && render::CurrentApi() != render::Api::Classic)
         render::UseClassic();
     InitGLState();
+    return true;
 }
 
 void DestroyGameWindow()
@@ -100,6 +99,11 @@ void DestroyGameWindow()
     Headless.context = nullptr;
     Headless.gles2Window = false;
     render::UseClassic();
+}
+
+void HeadlessRefuseWindows(bool refuse)
+{
+    Headless.refuseWindows = refuse;
 }
 
 void HeadlessUseGles2(bool gles2)
@@ -221,5 +225,6 @@ void HeadlessReset()
     Headless.events.clear();
     Headless.swapCount = 0;
     Headless.notes.clear();
+    Headless.refuseWindows = false;
     ResetShellState();
 }

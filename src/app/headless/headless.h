@@ -49,11 +49,15 @@ std::vector<std::uint8_t> HeadlessReadPixels();
 // Which drawing the next window gets: a GL 1.1 context drawn with the classic calls (the
 // default), or a GLES 2 context drawn by the shader renderer. A window already open
 // keeps its context. When the GLES 2 renderer cannot start, the window is closed again
-// (so nothing is drawn through a context that cannot take the calls) and the reason is
-// printed.
+// (so nothing is drawn through a context that cannot take the calls) and
+// CreateGameWindow fails with the reason (FailToOpenWindow).
 void HeadlessUseGles2(bool gles2);
 // True while a window is open and drawn through the GLES 2 renderer.
 bool HeadlessGles2Ready();
+
+// While true, CreateGameWindow fails as on a machine with no display (FailToOpenWindow:
+// a note, a log line, a Quit with kWindowFailureExitCode). A window already open stays.
+void HeadlessRefuseWindows(bool refuse);
 
 // True between CreateGameWindow and DestroyGameWindow.
 bool HeadlessWindowOpen();
@@ -62,6 +66,6 @@ bool HeadlessWindowOpen();
 const std::vector<std::string>& HeadlessNotes();
 
 // Clock 0, no queued events, the shell state reset (all keys up, none held back, loop
-// running), notes and swap count cleared. An open window
+// running), notes and swap count cleared, windows no longer refused. An open window
 // stays open (tests share one context rather than paying for a new one each).
 void HeadlessReset();

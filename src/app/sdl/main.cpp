@@ -22,8 +22,8 @@ int main(int argc, char** argv)
         SdlEnterDataDirectory();
     // The event queue exists before the window does; the first frame opens the window.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        LogLine("norvex: cannot start SDL video (%s)", SDL_GetError());
-        return 1;
+        FailToOpenWindow(std::string("no video (") + SDL_GetError() + ")");
+        return kWindowFailureExitCode;
     }
     ShellLoopHooks hooks = SdlLoopHooks();
     int status = 0;

@@ -5,9 +5,11 @@
 #include "app/platform.h"
 #include "app/sdl/sdl_port.h"
 #include "app/smooth_pacing.h"
+#include "app/step_log.h"
 #include "game/flow.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -30,11 +32,13 @@ bool IsToggleKey(const SDL_Event& event)
 SmoothLoopHooks SdlSmoothHooks(std::function<void()> afterSwap)
 {
     SmoothLoopHooks hooks;
-    hooks.pumpEvent = [] {
+    const auto steps = std::make_shared<StepLog>();
+    hooks.pumpEvent = [steps] {
         SDL_Event event;
         if (!SDL_PollEvent(&event))
             return false;
         HandleGameWindowEvent(event);
+        steps->Away(PortClockMicroseconds(), GameWindow.away);
         if (IsFullscreenToggle(event))
             ToggleGameWindowFullscreen();
         else if (!IsToggleKey(event))
@@ -42,7 +46,10 @@ SmoothLoopHooks SdlSmoothHooks(std::function<void()> afterSwap)
         return true;
     };
     hooks.quitRequested = [] { return Shell.QuitRequested; };
-    hooks.frame = RunFrame;
+    hooks.frame = [steps] {
+        RunFrame();
+        steps->Step(PortClockMicroseconds(), PlayStepLast(), Flow.FrameStep);
+    };
     hooks.afterStep = ReleaseKeysSeenByFrame;
     hooks.drawBetween = DrawBetweenSteps;
     hooks.playing = PlayStepLast;

@@ -5,11 +5,12 @@
 #include "app/display_settings.h"
 #include "app/picture_target.h"
 #include "app/platform.h"
+#include "app/shell_core.h"
 
 #include <SDL_opengl.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
 SdlWindowState GameWindow;
 
@@ -188,29 +189,25 @@ void HandleGameWindowEvent(const SDL_Event& event)
     }
 }
 
-void CreateGameWindow(const char* title, int width, int height)
+bool CreateGameWindow(const char* title, int width, int height)
 {
     if (!title)
         title = "Untitled";
     if (GameWindow.window)
-        return;
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        LogLine("norvex: no video (%s)", SDL_GetError());
-        return;
-    }
+        return true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return FailToOpenWindow(std::string("no video (") + SDL_GetError() + ")");
 
     if (!Display.classic) {
         if (!CreateDisplayWindow(title))
-            LogLine("norvex: no OpenGL window (%s)", SDL_GetError());
-        return;
+            return FailToOpenWindow(std::string("no OpenGL window (") + SDL_GetError() + ")");
+        return true;
     }
 
     // Created as a borderless window at the top-left corner: that is also what stays
     // when the display cannot switch to the game's mode.
-    if (!OpenWindowWithDepth(title, 0, 0, width, height, SDL_WINDOW_BORDERLESS)) {
-        LogLine("norvex: no OpenGL window (%s)", SDL_GetError());
-        return;
-    }
+    if (!OpenWindowWithDepth(title, 0, 0, width, height, SDL_WINDOW_BORDERLESS))
+        return FailToOpenWindow(std::string("no OpenGL window (") + SDL_GetError() + ")");
 
     SDL_DisplayMode mode{};
     if (FindExactMode(width, height, mode) && SDL_SetWindowDisplayMode(GameWindow.window, &mode) == 0 &&
@@ -227,6 +224,7 @@ void CreateGameWindow(const char* title, int width, int height)
     SDL_ShowCursor(SDL_DISABLE);
     // The viewport InitGLState sets stays 640x480 whatever size the window ends up.
     InitGLState();
+    return true;
 }
 
 void DestroyGameWindow()

@@ -136,7 +136,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void NorvexStorageReady()
     Web.storageReady = true;
 }
 
-void CreateGameWindow(const char*, int, int)
+// Without WebGL the page shows its own note in place of the canvas, and the loop stops.
+bool CreateGameWindow(const char*, int, int)
 {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -149,15 +150,18 @@ void CreateGameWindow(const char*, int, int)
     Web.context = emscripten_webgl_create_context("#canvas", &attributes);
     if (Web.context <= 0 || emscripten_webgl_make_context_current(Web.context) != EMSCRIPTEN_RESULT_SUCCESS) {
         EM_ASM(Module.noWebGL(););
-        return;
+        StopMainLoop();
+        return false;
     }
     emscripten_webgl_enable_extension(Web.context, "OES_element_index_uint");
     if (!render::UseGles2(nullptr)) {
         std::printf("norvex: the WebGL renderer cannot start (%s)\n", render::Gles2Failure());
         EM_ASM(Module.noWebGL(););
-        return;
+        StopMainLoop();
+        return false;
     }
     InitGLState();
+    return true;
 }
 
 void DestroyGameWindow()

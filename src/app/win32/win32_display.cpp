@@ -5,6 +5,10 @@
 #include "app/picture_target.h"
 #include "app/win32/win32_shell.h"
 
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
 namespace {
 
 constexpr DWORD kFullscreenStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
@@ -26,11 +30,11 @@ MONITORINFO MonitorOf(HWND window)
 // The outer rectangle of a decorated window whose client area is the size the settings
 // give, or else the largest multiple of 640x480 (up to 2x) that fits in the work area,
 // centred in it.
-RECT WindowedRect(const MONITORINFO& monitor)
+RECT WindowedRect(const MONITORINFO& monitor, HWND window)
 {
     const RECT& work = monitor.rcWork;
     RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, WS_EX_APPWINDOW);
+    AdjustFrameForDpi(frame, kWindowStyle, WS_EX_APPWINDOW, window);
     const int frameWidth = frame.right - frame.left, frameHeight = frame.bottom - frame.top;
     const int scale = WindowScaleFor(work.right - work.left - frameWidth, work.bottom - work.top - frameHeight);
     const bool chosen = Display.windowWidth > 0 && Display.windowHeight > 0;
@@ -64,13 +68,26 @@ void* LookUpGl(const char* name)
     return reinterpret_cast<void*>(wglGetProcAddress(name));
 }
 
+// Covers the window's monitor (full) or makes the window the 2x one, centred on it.
+void PlaceWindow(HWND window, bool full)
+{
+    const MONITORINFO monitor = MonitorOf(window);
+    const RECT rect = full ? monitor.rcMonitor : WindowedRect(monitor, window);
+    SetWindowLongPtrA(window, GWL_STYLE, static_cast<LONG_PTR>((full ? kFullscreenStyle : kWindowStyle) | WS_VISIBLE));
+    SetWindowPos(window, HWND_TOP, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    Win32Shell.desktopFullscreen = full;
+    HideCursor(full);
+    FollowClientSize();
+}
+
 }  // namespace
 
 HWND CreateDisplayWindow(const char* className, const char* title)
 {
     const MONITORINFO monitor = MonitorOf(nullptr);
     const bool full = !Display.windowed;
-    const RECT rect = full ? monitor.rcMonitor : WindowedRect(monitor);
+    const RECT rect = full ? monitor.rcMonitor : WindowedRect(monitor, nullptr);
     Win32Shell.desktopFullscreen = full;
     HideCursor(full);
     return CreateWindowExA(WS_EX_APPWINDOW, className, title, full ? kFullscreenStyle : kWindowStyle, rect.left,
@@ -99,15 +116,7 @@ void ToggleWin32Fullscreen()
     HWND window = Win32Shell.window;
     if (!window || Display.classic)
         return;
-    const MONITORINFO monitor = MonitorOf(window);
-    const bool full = !Win32Shell.desktopFullscreen;
-    const RECT rect = full ? monitor.rcMonitor : WindowedRect(monitor);
-    SetWindowLongPtrA(window, GWL_STYLE, static_cast<LONG_PTR>((full ? kFullscreenStyle : kWindowStyle) | WS_VISIBLE));
-    SetWindowPos(window, HWND_TOP, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                 SWP_FRAMECHANGED | SWP_SHOWWINDOW);
-    Win32Shell.desktopFullscreen = full;
-    HideCursor(full);
-    FollowClientSize();
+    PlaceWindow(window, !Win32Shell.desktopFullscreen);
 }
 
 bool HandleDisplayMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
@@ -140,6 +149,12 @@ bool HandleDisplayMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRES
         else
             FollowClientSize();
         return false;
+    case WM_DPICHANGED:
+        // Moved to a monitor of another scale, or the scale changed: cover that monitor
+        // again, or make the window its 2x one there, in the new pixels.
+        if (Win32Shell.window)
+            PlaceWindow(Win32Shell.window, Win32Shell.desktopFullscreen);
+        return true;
     case WM_KILLFOCUS:
         Win32Shell.away = true;
         return false;

@@ -61,8 +61,13 @@ int RunSmooth()
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    StartWin32Log();
+    DeclareDpiAwareness();
     Startup startup = ReadStartup(__argc, __argv);
     if (!startup.run) {
+        // A refusal's reason goes to the log as well, where the player can find it later.
+        if (startup.status != 0)
+            LogLine("%s", startup.text.substr(0, startup.text.find('\n')).c_str());
         // A program without a console: the answer, or the refusal, in a message box.
         MessageBoxA(nullptr, startup.text.c_str(), "norvex",
                     MB_OK | (startup.status == 0 ? MB_ICONINFORMATION : MB_ICONERROR));

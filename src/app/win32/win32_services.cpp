@@ -4,5 +4,7 @@
 
 void ShowNote(const char* text, const char* caption)
 {
-    MessageBoxA(Win32Shell.window, text ? text : "", caption ? caption : "", MB_OK);
+    // A window not shown yet (one that failed to get its context) cannot own the box.
+    HWND owner = Win32Shell.window && IsWindowVisible(Win32Shell.window) ? Win32Shell.window : nullptr;
+    MessageBoxA(owner, text ? text : "", caption ? caption : "", MB_OK);
 }

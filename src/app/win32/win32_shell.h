@@ -53,5 +53,20 @@ void Win32PollControllers();
 // SwapBuffers on the window's device context; nothing once the window is gone.
 void Win32SwapBuffers();
 
+// Makes the process per-monitor DPI aware (system aware on Windows before 8.1), so that
+// on a scaled desktop every size the window code reads and sets is in the monitor's real
+// pixels: the full-screen window covers all of them and the picture is not stretched by
+// Windows. Called before any window exists.
+void DeclareDpiAwareness();
+
+// AdjustWindowRectEx at the DPI of `window` (the system's for null): the frame of a
+// scaled monitor is wider in pixels than the unscaled one AdjustWindowRectEx measures.
+void AdjustFrameForDpi(RECT& rect, DWORD style, DWORD exStyle, HWND window);
+
+// Sends LogLine's lines to %APPDATA%\norvex\norvex.log (started afresh at each run,
+// the previous run's kept as norvex.old.log) and to the debugger output. Called first
+// thing in WinMain.
+void StartWin32Log();
+
 // Sleeps until the time is up or a message arrives.
 void Win32Wait(std::uint64_t microseconds);

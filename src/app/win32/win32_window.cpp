@@ -2,9 +2,11 @@
 #include "app/display_settings.h"
 #include "app/picture_target.h"
 #include "app/platform.h"
+#include "app/shell_core.h"
 #include "app/win32/win32_shell.h"
 
 #include <cstring>
+#include <string>
 
 Win32ShellState Win32Shell;
 
@@ -44,12 +46,38 @@ DEVMODEA DisplayModeRequest()
     return mode;
 }
 
+// Tells the player (FailToOpenWindow), with Windows' own words for the last error, and
+// closes whatever was opened.
+bool FailWithSystemError(const char* what)
+{
+    const DWORD code = GetLastError();
+    if (Display.classic)
+        ChangeDisplaySettingsA(nullptr, 0);  // the note on the player's own desktop
+    char words[256] = "";
+    if (code != 0)
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, words,
+                       sizeof words, nullptr);
+    std::string reason = what;
+    std::string detail = words;
+    while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r' || detail.back() == ' '))
+        detail.pop_back();
+    if (!detail.empty())
+        reason += " (" + detail + ")";
+    else if (code != 0)
+        reason += " (error " + std::to_string(code) + ")";
+    FailToOpenWindow(reason);
+    // Only after the note: the window's end posts WM_QUIT, which would close a note box
+    // at once. The loop ends before it reads that message.
+    DestroyGameWindow();
+    return false;
+}
+
 }  // namespace
 
-// No step looks at its result: a display that cannot switch leaves a 640 x 480 window
-// at the top-left corner of the desktop, and a missing pixel format or context only
-// makes the drawing ineffective.
-void CreateGameWindow(const char* title, int width, int height)
+// A display that cannot switch leaves a 640 x 480 window at the top-left corner of the
+// desktop, which is playable; a window, pixel format or context that cannot be had is
+// not, and ends the game with a note instead of running without a picture.
+bool CreateGameWindow(const char* title, int width, int height)
 {
     Win32Shell.instance = GetModuleHandleA(nullptr);
 
@@ -78,14 +106,20 @@ void CreateGameWindow(const char* title, int width, int height)
     } else {
         Win32Shell.window = CreateDisplayWindow(WindowClassName, Win32Shell.title);
     }
+    if (!Win32Shell.window)
+        return FailWithSystemError("no window");
     Win32Shell.deviceContext = GetDC(Win32Shell.window);
 
     const PIXELFORMATDESCRIPTOR request = PixelFormatRequest();
     const int format = ChoosePixelFormat(Win32Shell.deviceContext, &request);
-    SetPixelFormat(Win32Shell.deviceContext, format, &request);
+    if (format == 0 || !SetPixelFormat(Win32Shell.deviceContext, format, &request))
+        return FailWithSystemError("no OpenGL pixel format");
 
     Win32Shell.renderingContext = wglCreateContext(Win32Shell.deviceContext);
-    wglMakeCurrent(Win32Shell.deviceContext, Win32Shell.renderingContext);
+    if (!Win32Shell.renderingContext)
+        return FailWithSystemError("no OpenGL context");
+    if (!wglMakeCurrent(Win32Shell.deviceContext, Win32Shell.renderingContext))
+        return FailWithSystemError("the OpenGL context cannot be made current");
 
     ShowWindow(Win32Shell.window, SW_SHOW);
     SetForegroundWindow(Win32Shell.window);
@@ -96,6 +130,7 @@ void CreateGameWindow(const char* title, int width, int height)
     InitGLState();
     if (!Display.classic)
         StartDisplayPicture();
+    return true;
 }
 
 void DestroyGameWindow()
@@ -103,10 +138,14 @@ void DestroyGameWindow()
     if (Display.classic)
         ChangeDisplaySettingsA(nullptr, 0);
     StopPictureTarget();
-    wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(Win32Shell.renderingContext);
-    ReleaseDC(Win32Shell.window, Win32Shell.deviceContext);
-    DestroyWindow(Win32Shell.window);
+    if (Win32Shell.renderingContext) {
+        wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(Win32Shell.renderingContext);
+    }
+    if (Win32Shell.deviceContext)
+        ReleaseDC(Win32Shell.window, Win32Shell.deviceContext);
+    if (Win32Shell.window)
+        DestroyWindow(Win32Shell.window);
     // The loop's one remaining buffer swap finds no device context and does nothing.
     Win32Shell.renderingContext = nullptr;
     Win32Shell.deviceContext = nullptr;
