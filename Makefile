@@ -52,7 +52,8 @@ build: configure
 play: build
 	cd $(BUILD)/game && ./norvex
 
-test: build windows
+# The browser test plays the page `make web` writes, so the suite builds it too.
+test: build windows web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer in a
@@ -99,8 +100,10 @@ package: build
 	cmake --build $(BUILD) --target package
 
 # The browser build: the game compiled with Debian's emscripten (no emscripten ports: they
-# download) against the data the native build staged, written to $(BUILD)/web (index.html,
-# norvex.js, norvex.wasm, norvex.data). Chromium and node-ws serve the browser test.
+# download) against libxmp, zlib and libpng built with emcc from Debian's source packages
+# (once, kept in $(WEB_BUILD)/libs) and the data the native build staged, written to
+# $(BUILD)/web (index.html, norvex.js, norvex.wasm, norvex.data). Chromium and node-ws
+# serve the browser test.
 WEB_BUILD := $(BUILD)/web-build
 WEB_PACKAGES := emscripten chromium nodejs node-ws
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
@@ -109,8 +112,11 @@ web-deps:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)"
 
 web: build web-deps
+	JOBS=$(JOBS) cmake/emscripten-libpng.sh $(WEB_BUILD)/libs
+	JOBS=$(JOBS) cmake/emscripten-libxmp.sh $(WEB_BUILD)/libs
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-		-DNORVEX_HOST_GAME_DIR=$(abspath $(BUILD))/game -DNORVEX_WEB_DIR=$(abspath $(BUILD))/web
+		-DNORVEX_HOST_GAME_DIR=$(abspath $(BUILD))/game -DNORVEX_WEB_DIR=$(abspath $(BUILD))/web \
+		-DNORVEX_WEB_LIBS_PREFIX=$(abspath $(WEB_BUILD))/libs/prefix
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Serves $(BUILD)/web on 127.0.0.1 and prints the address (PORT=0 takes any free one).

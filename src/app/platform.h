@@ -38,7 +38,9 @@
 //   - clock: PortClockMicroseconds (through MicrosecondsFromCounter) and a wait hook;
 //   - audio: the Music calls below (silent ones are allowed);
 //   - services: ShowNote and a LogLine sink where stderr is no use;
-//   - entry point: EnterDataDirectory, then RunShellLoop with the hooks and RunFrame.
+//   - entry point: ReadStartup (src/app/startup.h: the command line and the settings
+//     file), EnterDataDirectory unless --data chose the directory, then RunShellLoop
+//     with the hooks and RunFrame.
 // src/app/headless/headless.h shows each of them in its simplest form.
 #pragma once
 

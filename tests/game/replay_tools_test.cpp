@@ -12,8 +12,8 @@
 #include "game/game_reset.h"
 #include "game/snake_rules.h"
 #include "replay_png.h"
-#include "replay_script.h"
-#include "replay_trace.h"
+#include "replay/replay_script.h"
+#include "replay/replay_trace.h"
 
 #include "stb_png.h"
 

@@ -16,8 +16,9 @@
 #include "game/flow.h"
 #include "game/game_reset.h"
 #include "replay_png.h"
-#include "replay_script.h"
-#include "replay_trace.h"
+#include "replay/replay_run.h"
+#include "replay/replay_script.h"
+#include "replay/replay_trace.h"
 
 namespace {
 
@@ -113,15 +114,6 @@ bool ReadScript(const std::string& path, std::string& text)
     return true;
 }
 
-void HoldOnly(const std::vector<int>& keys)
-{
-    std::vector<bool> held(256, false);
-    for (int key : keys)
-        held[static_cast<std::size_t>(key)] = true;
-    for (int key = 0; key < 256; ++key)
-        HeadlessSetKey(key, held[static_cast<std::size_t>(key)]);
-}
-
 int RunReplay(const std::vector<std::string>& args)
 {
     ReplayOptions options;
@@ -171,26 +163,19 @@ int RunReplay(const std::vector<std::string>& args)
     HeadlessUseGles2(options.gles2);
     const bool smooth = options.between >= 0.0f;
     SetSmoothPlay(smooth);
-    long long frame = 0;
     RunFrame();  // loading
     if (options.gles2 && !HeadlessGles2Ready()) {
         std::fprintf(stderr, "norvex-tool replay: no GLES 2 renderer here\n");
         return 1;
     }
     HeadlessSwap();
-    afterFrame(frame);
-    for (const ReplayStep& step : steps) {
-        for (long long i = 0; i < step.frames && Shell.LoopRunning; ++i) {
-            ++frame;
-            HoldOnly(step.keys);
-            HeadlessAdvanceClock(step.frameMs.value_or(options.frameMs));
-            RunFrame();
-            if (smooth)
-                DrawBetweenSteps(options.between);
-            HeadlessSwap();
-            afterFrame(frame);
-        }
-    }
+    afterFrame(0);
+    const long long frame = PlayReplaySteps(steps, options.frameMs, HeadlessAdvanceClock, [&](long long played) {
+        if (smooth)
+            DrawBetweenSteps(options.between);
+        HeadlessSwap();
+        afterFrame(played);
+    });
 
     for (const auto& [missed, files] : options.shots) {
         std::fprintf(stderr, "norvex-tool replay: frame %lld was never drawn (%zu shot(s) not saved)\n", missed,
@@ -209,7 +194,7 @@ int RunReplay(const std::vector<std::string>& args)
 }
 
 NorvexCommand replayCommand("replay",
-                            "SCRIPT|RECORDING [--frame-ms MS] [--trace FILE] [--shot N:FILE.png ...] [--between FRACTION] "
+                            "SCRIPT [--frame-ms MS] [--trace FILE] [--shot N:FILE.png ...] [--between FRACTION] "
                             "[--renderer gl11|gles2]",
                             RunReplay);
 

@@ -36,14 +36,20 @@ int main(int argc, char** argv)
         FailToOpenWindow(std::string("no video (") + SDL_GetError() + ")");
         return kWindowFailureExitCode;
     }
-    SdlStartControllers();
     ShellLoopHooks hooks = SdlLoopHooks();
     int status = 0;
     if (!Display.classic) {
         ReadySignal ready(hooks.processId);
-        status = RunSmoothLoop(SdlSmoothHooks([&ready] { ready.AfterSwap(); }));
+        status = RunSmoothLoop(SdlSmoothHooks([&ready] {
+            ready.AfterSwap();
+            SdlStartControllersAfterSwap();
+        }));
     } else {
         hooks.frame = RunFrame;
+        hooks.swapBuffers = [] {
+            SwapGameWindow();
+            SdlStartControllersAfterSwap();
+        };
         status = RunShellLoop(hooks);
     }
     SdlStopControllers();

@@ -95,6 +95,14 @@ bool SdlStartControllers()
     return true;
 }
 
+void SdlStartControllersAfterSwap()
+{
+    // The second swap presents the first drawn picture (the first presents nothing).
+    static int swaps = 0;
+    if (swaps < 2 && ++swaps == 2)
+        SdlStartControllers();
+}
+
 void SdlStopControllers()
 {
     while (!Pads.empty())

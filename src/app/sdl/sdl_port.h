@@ -23,6 +23,11 @@ bool SdlPumpEvent();
 // there is no such subsystem: the game runs on the keyboard.
 bool SdlStartControllers();
 
+// Called after every swap: SdlStartControllers once the first drawn picture is on
+// screen. Searching the system for devices would otherwise delay that picture, and
+// nobody presses a button before seeing one; controllers plugged in already arrive then.
+void SdlStartControllersAfterSwap();
+
 // Lets go of what every controller holds, closes them and the subsystem.
 void SdlStopControllers();
 

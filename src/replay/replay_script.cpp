@@ -1,5 +1,5 @@
 // replay_script.cpp: reads the key scripts that drive a headless replay.
-#include "replay_script.h"
+#include "replay/replay_script.h"
 
 #include <cctype>
 #include <cerrno>

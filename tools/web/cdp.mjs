@@ -1,5 +1,6 @@
-// cdp.mjs: a small Chrome DevTools protocol client over Node's own WebSocket: starts
-// headless Chromium on a fresh profile, opens one page and drives it.
+// cdp.mjs: a small Chrome DevTools protocol client over Node's own WebSocket (or node-ws):
+// starts headless Chromium on a fresh profile, opens one page and drives it. The browser
+// test and the web benchmark use it.
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { mkdtempSync, readFileSync, existsSync, rmSync } from 'node:fs';
@@ -10,13 +11,14 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // Node's own WebSocket where it has one, else Debian's node-ws (found through NODE_PATH).
 const WebSocketClass = globalThis.WebSocket ?? createRequire(import.meta.url)('ws');
 
-export async function launch() {
+// Extra Chromium switches (say, --disable-webgl) go after the usual ones.
+export async function launch(extraArgs = []) {
   const profile = mkdtempSync(join(tmpdir(), 'norvex-chromium-'));
   const browser = spawn('chromium', [
     '--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
-    '--window-size=800,600', 'about:blank'], { stdio: 'ignore' });
+    '--window-size=800,600', ...extraArgs, 'about:blank'], { stdio: 'ignore' });
   const portFile = join(profile, 'DevToolsActivePort');
   const portOf = () => (existsSync(portFile) ? readFileSync(portFile, 'utf8').split('\n')[0] : '');
   for (let i = 0; i < 300 && !portOf(); ++i) await sleep(100);

@@ -1,5 +1,5 @@
 // replay_trace.cpp: formats the rules' state for traces and the replay's final line.
-#include "replay_trace.h"
+#include "replay/replay_trace.h"
 
 #include <cmath>
 #include <cstdio>
