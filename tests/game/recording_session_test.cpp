@@ -20,7 +20,7 @@
 #include "app/shell_core.h"
 #include "game/flow.h"
 #include "game/game_reset.h"
-#include "replay_trace.h"
+#include "replay/replay_trace.h"
 #include "screen_fixture.h"
 
 namespace fs = std::filesystem;
