@@ -1,26 +1,11 @@
 // command_line.cpp: the game's options, read into one record.
 #include "app/command_line.h"
 
+#include "app/whole_number.h"
+
 #include <cstddef>
 
 namespace {
-
-// A whole number from 0 to 100, in plain digits: no sign, no fraction, no '%'.
-bool ReadVolume(const std::string& text, int& volume)
-{
-    if (text.empty() || text.size() > 3)
-        return false;
-    int value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value > 100)
-        return false;
-    volume = value;
-    return true;
-}
 
 // The options taking a value; every other option is a plain switch.
 bool TakesValue(const std::string& name)
@@ -58,7 +43,7 @@ bool ApplyOption(const std::string& name, const std::string& value, CommandLine&
         line.music.enabled = false;
         line.given |= GivenMusic;
     } else if (name == "--volume") {
-        if (!ReadVolume(value, line.music.volume)) {
+        if (!ReadWholeNumber(value, 0, 100, line.music.volume)) {
             line.error = "--volume takes a whole number from 0 to 100, not \"" + value + "\"";
             return false;
         }

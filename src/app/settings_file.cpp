@@ -3,6 +3,7 @@
 #include "app/settings_file.h"
 
 #include "app/platform.h"
+#include "app/whole_number.h"
 
 #include <array>
 #include <cctype>
@@ -51,23 +52,6 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-// A whole number in plain digits from `low` to `high`.
-bool ReadNumber(const std::string& text, int low, int high, int& number)
-{
-    if (text.empty() || text.size() > 5)
-        return false;
-    int value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value < low || value > high)
-        return false;
-    number = value;
-    return true;
-}
-
 bool ReadSwitch(const std::string& value, bool& on)
 {
     if (value == "on" || value == "off") {
@@ -86,8 +70,8 @@ bool ReadWindowSize(const std::string& value, DisplaySettings& display)
     }
     const std::size_t x = value.find('x');
     int width = 0, height = 0;
-    if (x == std::string::npos || !ReadNumber(value.substr(0, x), 320, 16384, width) ||
-        !ReadNumber(value.substr(x + 1), 240, 16384, height))
+    if (x == std::string::npos || !ReadWholeNumber(value.substr(0, x), 320, 16384, width) ||
+        !ReadWholeNumber(value.substr(x + 1), 240, 16384, height))
         return false;
     display.windowWidth = width;
     display.windowHeight = height;
@@ -140,7 +124,7 @@ std::string ApplySetting(const std::string& key, const std::string& rawValue, Ga
         if (!ReadSwitch(value, settings.music.enabled))
             return "music must be on or off";
     } else if (key == "volume") {
-        if (!ReadNumber(value, 0, 100, settings.music.volume))
+        if (!ReadWholeNumber(value, 0, 100, settings.music.volume))
             return "volume must be a whole number from 0 to 100";
     } else {
         for (std::size_t i = 0; i < std::size(kGameKeys); ++i) {
@@ -162,9 +146,9 @@ int KeyFromName(const std::string& name)
     if (lower.size() == 1 && std::isalnum(static_cast<unsigned char>(lower[0])))
         return std::toupper(static_cast<unsigned char>(lower[0]));  // 'A'..'Z', '0'..'9'
     int number = 0;
-    if (lower[0] == 'f' && ReadNumber(lower.substr(1), 1, 12, number))
+    if (lower[0] == 'f' && ReadWholeNumber(lower.substr(1), 1, 12, number))
         return 111 + number;
-    if (lower.rfind("keypad", 0) == 0 && ReadNumber(lower.substr(6), 0, 9, number))
+    if (lower.rfind("keypad", 0) == 0 && ReadWholeNumber(lower.substr(6), 0, 9, number))
         return 96 + number;
     for (const NamedKey& key : kNamedKeys) {
         if (lower == key.name)
