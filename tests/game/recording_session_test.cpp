@@ -63,12 +63,7 @@ protected:
         char pattern[] = "/tmp/norvex-session-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        const fs::path game = NORVEX_GAME_DIR;
-        fs::create_directory(dir_ / "Data");
-        ASSERT_TRUE(fs::exists(game / "Data")) << "the staged game data is missing";
-        for (const auto& entry : fs::directory_iterator(game / "Data"))
-            if (entry.path().filename() != "unit.3ds")
-                fs::create_symlink(entry.path(), dir_ / "Data" / entry.path().filename());
+        ASSERT_TRUE(LinkStagedGameData(NORVEX_GAME_DIR, dir_)) << "the staged game data is missing";
         WriteFile((dir_ / "Data" / "unit.3ds").string(), LowTable());
         old_cwd_ = fs::current_path();
         fs::current_path(dir_);

@@ -38,14 +38,8 @@ protected:
         char pattern[] = "/tmp/norvex-replay-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        // The staged game's data, linked file by file so the table can be our own.
         const fs::path game = NORVEX_GAME_DIR;
-        fs::create_directory(dir_ / "Data");
-        if (fs::exists(game / "Data")) {
-            for (const auto& entry : fs::directory_iterator(game / "Data"))
-                if (entry.path().filename() != "unit.3ds")
-                    fs::create_symlink(entry.path(), dir_ / "Data" / entry.path().filename());
-        }
+        LinkStagedGameData(game, dir_);
         if (fs::exists(game / "funkyshit.xm"))
             fs::create_symlink(game / "funkyshit.xm", dir_ / "funkyshit.xm");
     }

@@ -40,6 +40,20 @@ inline std::string ReadFile(const std::string& path)
     return s.str();
 }
 
+// Fills dir/Data with the staged game's data, linked file by file, all but the highscore
+// table, so that a test can write a table of its own. False when nothing is staged.
+inline bool LinkStagedGameData(const std::filesystem::path& game, const std::filesystem::path& dir)
+{
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "Data");
+    if (!fs::exists(game / "Data"))
+        return false;
+    for (const auto& entry : fs::directory_iterator(game / "Data"))
+        if (entry.path().filename() != "unit.3ds")
+            fs::create_symlink(entry.path(), dir / "Data" / entry.path().filename());
+    return true;
+}
+
 // Twenty lines of a table as the game writes it, from (name, score) pairs.
 inline std::string TableText(std::initializer_list<std::pair<const char*, int>> entries)
 {
