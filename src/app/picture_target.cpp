@@ -212,6 +212,25 @@ void FinishPicture()
     }
 }
 
+bool SubmitPicture()
+{
+    if (PictureTarget.kind != PictureTargetKind::Framebuffer)
+        return false;
+    if (!PictureTarget.submitted) {
+        FinishPicture();
+        glFlush();
+        PictureTarget.submitted = true;
+    }
+    return true;
+}
+
+void CompletePicture()
+{
+    if (!PictureTarget.submitted)
+        FinishPicture();
+    PictureTarget.submitted = false;
+}
+
 PixelRect PictureRect()
 {
     if (PictureTarget.kind == PictureTargetKind::Letterbox)

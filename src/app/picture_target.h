@@ -21,6 +21,7 @@ struct PictureTargetState {
     std::uint32_t framebuffer = 0;
     std::uint32_t colourBuffer = 0;
     std::uint32_t depthBuffer = 0;
+    bool submitted = false;  // FinishPicture done for the picture about to be swapped
 };
 extern PictureTargetState PictureTarget;
 
@@ -40,6 +41,14 @@ void ResizePictureTarget(int width, int height);
 // the game relies on is left as the game set it, and the game's next picture goes to
 // the same target again.
 void FinishPicture();
+
+// FinishPicture and a flush, so that the driver draws the picture while the caller goes
+// on: steps may then run before the swap, and their drawing (a step clears the target)
+// queues behind the picture. Only for the framebuffer target, where it returns true; in
+// the letterbox such a clear would wipe the picture before it is shown.
+bool SubmitPicture();
+// What the swap calls first: FinishPicture, unless SubmitPicture did it already.
+void CompletePicture();
 
 // Where the game's finished picture stands before FinishPicture, in the framebuffer it
 // was drawn into: all of the 640x480 offscreen one, the window's 640x480 corner, or the

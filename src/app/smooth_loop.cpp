@@ -12,18 +12,35 @@ namespace {
 // How often an away window looks for its return: idle, but quick to come back.
 constexpr std::uint64_t kAwayPollUs = 20000;
 
+// What the parts of a picture cost, the latest weighing most: they change with the load.
+struct PictureCosts {
+    std::uint64_t drawUs = 0;    // from its start until the driver has it
+    std::uint64_t finishUs = 0;  // from then until it is swapped in
+
+    static void Weigh(std::uint64_t& average, std::uint64_t latest)
+    {
+        average = average == 0 ? latest : (average * 3 + latest) / 4;
+    }
+};
+
 }  // namespace
 
 int RunSmoothLoop(const SmoothLoopHooks& hooks)
 {
     SmoothPacing pacing;
-    // F12's screenshot is of the picture about to be shown.
-    const auto swap = [&hooks] {
-        SaveAskedScreenshot();
-        hooks.swapBuffers();
-    };
+    PictureCosts costs;
     bool paused = false;
-    std::uint64_t pictureCostUs = 0;
+    // One rule step; false when it ended the loop (after the one last swap, with no
+    // screenshot: the game may have closed its window).
+    const auto step = [&hooks] {
+        RunInputFrame(hooks.frame);
+        if (hooks.afterStep)
+            hooks.afterStep();
+        if (Shell.LoopRunning)
+            return true;
+        hooks.swapBuffers();
+        return false;
+    };
     while (Shell.LoopRunning) {
         if (hooks.pumpEvent()) {
             if (hooks.quitRequested())
@@ -46,40 +63,47 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
 
         const std::uint64_t periodUs = std::uint64_t{Shell.FramePeriodMs} * 1000u;
         const bool stepped = TakeStep(pacing, now, periodUs);
-        if (stepped) {
-            RunInputFrame(hooks.frame);
-            if (hooks.afterStep)
-                hooks.afterStep();
-            if (!Shell.LoopRunning) {
-                hooks.swapBuffers();  // no screenshot: the game may have closed its window
-                break;  // a step that quit (a window that could not open) keeps its code
-            }
-        }
+        if (stepped && !step())
+            break;  // a step that quit (a window that could not open) keeps its code
         if (hooks.playing()) {
-            // A step comes before any picture: a picture is drawn right after a step, or
-            // when it will be done before the next step is due. On a slow or busy machine
-            // this falls back to one picture per step instead of making the steps late.
-            const std::uint64_t sinceStep = now - pacing.stepUs;
-            const std::uint64_t untilStep = sinceStep >= periodUs ? 0 : periodUs - sinceStep;
-            if (stepped || (PictureDue(pacing, now, hooks.pictureGapUs()) && pictureCostUs < untilStep)) {
-                hooks.drawBetween(StepFraction(pacing, now, periodUs));
-                swap();
+            // A step comes before any picture. A picture is drawn right after a step, or
+            // when the part of it that keeps this loop busy is done before the next step
+            // is due. The driver finishes a submitted picture on its own while a step
+            // that falls due meanwhile runs on time, so pictures follow each other as fast
+            // as the driver draws them, not one per step once they cost over half a
+            // period. On a machine too slow for that this falls back to one picture per
+            // step instead of making the steps late.
+            if (stepped || (PictureDue(pacing, now, hooks.pictureGapUs()) && costs.drawUs < UntilStep(pacing, now, periodUs))) {
+                const bool between = hooks.drawBetween(StepFraction(pacing, now, periodUs));
+                SaveAskedScreenshot();  // F12's screenshot is of the picture about to be shown
+                const bool handed = hooks.submitPicture && hooks.submitPicture();
+                const std::uint64_t handedAt = hooks.clockMicroseconds();
+                // The step waits for its time rather than for the swap: if the picture is
+                // still being drawn then, the step's own drawing queues behind it.
+                if (handed && between && UntilStep(pacing, handedAt, periodUs) < costs.finishUs) {
+                    while (const std::uint64_t wait = UntilStep(pacing, hooks.clockMicroseconds(), periodUs))
+                        hooks.waitMicroseconds(wait);
+                    if (TakeStep(pacing, hooks.clockMicroseconds(), periodUs) && !step())
+                        break;
+                }
+                hooks.swapBuffers();
                 NotePicture(pacing, now);
-                // What a picture costs, the latest weighing most: it changes with the load.
-                const std::uint64_t cost = hooks.clockMicroseconds() - now;
-                pictureCostUs = pictureCostUs == 0 ? cost : (pictureCostUs * 3 + cost) / 4;
+                const std::uint64_t swappedAt = hooks.clockMicroseconds();
+                // Unless the driver had the picture early, all of it kept the loop busy.
+                PictureCosts::Weigh(costs.drawUs, (handed ? handedAt : swappedAt) - now);
+                PictureCosts::Weigh(costs.finishUs, handed ? swappedAt - handedAt : 0);
                 continue;
             }
         } else if (stepped) {
-            swap();  // a menu's picture, drawn by its step
+            SaveAskedScreenshot();
+            hooks.swapBuffers();  // a menu's picture, drawn by its step
             continue;
         }
         if (!stepped) {
             std::uint64_t wait = WaitForNext(pacing, now, periodUs, hooks.playing(), hooks.pictureGapUs());
             if (hooks.playing()) {
-                const std::uint64_t sinceStep = now - pacing.stepUs;
-                const std::uint64_t untilStep = sinceStep >= periodUs ? 0 : periodUs - sinceStep;
-                if (pictureCostUs >= untilStep || wait == 0)
+                const std::uint64_t untilStep = UntilStep(pacing, now, periodUs);
+                if (costs.drawUs >= untilStep || wait == 0)
                     wait = untilStep;  // no picture fits before the step: wait for it
             }
             if (wait > 0)

@@ -17,6 +17,10 @@ struct SmoothLoopHooks {
     std::function<bool()> playing;             // the last step was a play step
     std::function<void()> restartFrameClock;   // the game's clock, after a pause
     std::function<bool()> windowAway;          // lost the keyboard, or minimised
+    // Hands a drawn picture to the driver, which goes on drawing it while the loop does
+    // other work until swapBuffers; true when it did and the game may draw again before
+    // the swap. May be empty: swapBuffers does it all.
+    std::function<bool()> submitPicture;
     std::function<void()> swapBuffers;
     std::function<std::uint64_t()> clockMicroseconds;      // monotonic
     std::function<void(std::uint64_t)> waitMicroseconds;   // may return early
@@ -24,9 +28,11 @@ struct SmoothLoopHooks {
 };
 
 // Runs until Shell.LoopRunning is cleared (one more swap, then 0, or the exit code of a
-// Quit delivered during the step) or a quit event (its exit code at once). Steps come Shell.FramePeriodMs apart on a fixed timetable. While the last
-// step was a play step, a picture between the last two steps is drawn and swapped
-// whenever one is due; other screens are swapped once per step, as in classic play.
+// Quit delivered during the step) or a quit event (its exit code at once). Steps come
+// Shell.FramePeriodMs apart on a fixed timetable. While the last step was a play step, a
+// picture between the last two steps is drawn and swapped whenever one is due; a step
+// that falls due after a picture was submitted and before its swap runs in between.
+// Other screens are swapped once per step, as in classic play.
 // During play, a window that is away stops the steps; when it is back, the game's clock
 // restarts and the next step comes one period later.
 int RunSmoothLoop(const SmoothLoopHooks& hooks);

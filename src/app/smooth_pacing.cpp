@@ -17,6 +17,14 @@ bool TakeStep(SmoothPacing& pacing, std::uint64_t nowUs, std::uint64_t periodUs)
     return true;
 }
 
+std::uint64_t UntilStep(const SmoothPacing& pacing, std::uint64_t nowUs, std::uint64_t periodUs)
+{
+    if (!pacing.started)
+        return 0;
+    const std::uint64_t since = nowUs - pacing.stepUs;
+    return since >= periodUs ? 0 : periodUs - since;
+}
+
 float StepFraction(const SmoothPacing& pacing, std::uint64_t nowUs, std::uint64_t periodUs)
 {
     if (!pacing.started || periodUs == 0 || nowUs <= pacing.stepUs)
@@ -43,8 +51,7 @@ std::uint64_t WaitForNext(const SmoothPacing& pacing, std::uint64_t nowUs, std::
 {
     if (!pacing.started)
         return 0;
-    const std::uint64_t sinceStep = nowUs - pacing.stepUs;
-    std::uint64_t wait = sinceStep >= periodUs ? 0 : periodUs - sinceStep;
+    std::uint64_t wait = UntilStep(pacing, nowUs, periodUs);
     if (pictures && pacing.presented) {
         const std::uint64_t sincePicture = nowUs - pacing.presentUs;
         wait = std::min(wait, sincePicture >= minGapUs ? 0 : minGapUs - sincePicture);

@@ -19,6 +19,9 @@ struct SmoothPacing {
 // period behind (the machine stalled) starts afresh from now instead of bursting.
 bool TakeStep(SmoothPacing& pacing, std::uint64_t nowUs, std::uint64_t periodUs);
 
+// How long from `nowUs` until the next step is due; 0 when it is due now.
+std::uint64_t UntilStep(const SmoothPacing& pacing, std::uint64_t nowUs, std::uint64_t periodUs);
+
 // How far `nowUs` lies between the last step and the next one: 0..1.
 float StepFraction(const SmoothPacing& pacing, std::uint64_t nowUs, std::uint64_t periodUs);
 

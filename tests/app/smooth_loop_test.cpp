@@ -161,6 +161,80 @@ TEST_F(SmoothLoopTest, StepsComeBeforePicturesWhateverAPictureCosts)
     }
 }
 
+TEST_F(SmoothLoopTest, StepsDueWhileTheDriverDrawsRunBeforeTheSwap)
+{
+    // A picture keeps the loop busy for 4 ms and the driver for 16 ms more, 20 ms in all.
+    // Submitted early, the driver works on while a step that falls due runs on time, and
+    // the pictures follow each other at the driver's pace. Where the picture cannot be
+    // handed over (drawn straight into the window), no step may draw before the swap.
+    struct Case {
+        bool handed;
+        double leastPicturesPerStep, mostPicturesPerStep;
+    };
+    for (const Case c : {Case{true, 1.4, 1.6}, Case{false, 0.9, 1.05}}) {
+        SCOPED_TRACE(c.handed ? "handed to the driver" : "not handed over");
+        SetUp();
+        nowUs = 0;
+        steps.clear();
+        fractions.clear();
+        pictureCostUs = 0;
+        endUs = 1500000;
+        std::uint64_t readyAtUs = 0;
+        std::vector<char> order;  // 'd'rawn, 's'ubmitted, 't'ep, 'w' swapped
+        SmoothLoopHooks hooks = Hooks();
+        const auto frame = hooks.frame;
+        hooks.frame = [&] {
+            order.push_back('t');
+            frame();
+        };
+        const auto draw = hooks.drawBetween;
+        hooks.drawBetween = [&](float alpha) {
+            order.push_back('d');
+            return draw(alpha);
+        };
+        hooks.submitPicture = [&] {
+            order.push_back('s');
+            Advance(4000);
+            readyAtUs = nowUs + 16000;
+            return c.handed;
+        };
+        hooks.swapBuffers = [&] {
+            order.push_back('w');
+            if (!c.handed)
+                readyAtUs = nowUs + 16000;
+            if (readyAtUs > nowUs)
+                Advance(readyAtUs - nowUs);
+        };
+        ASSERT_EQ(RunSmoothLoop(hooks), 0);
+
+        const StepRecord* first = nullptr;
+        int playSteps = 0;
+        for (const StepRecord& s : steps) {
+            if (s.screen != Screen::Playing)
+                continue;
+            if (!first) {
+                first = &s;
+                continue;
+            }
+            ++playSteps;
+            EXPECT_EQ(s.atUs, first->atUs + 30000u * static_cast<std::uint64_t>(playSteps)) << "play step " << playSteps;
+            EXPECT_NEAR(s.frameStep, 1.0f, 0.04f) << "play step " << playSteps;
+        }
+        ASSERT_GT(playSteps, 35);
+        const double perStep = static_cast<double>(fractions.size()) / playSteps;
+        EXPECT_GE(perStep, c.leastPicturesPerStep);
+        EXPECT_LE(perStep, c.mostPicturesPerStep);
+        int stepsInside = 0;
+        for (std::size_t i = 2; i < order.size(); ++i)
+            stepsInside += order[i] == 't' && order[i - 1] == 's' && order[i - 2] == 'd';
+        if (c.handed)
+            EXPECT_GE(stepsInside, playSteps / 3);
+        else
+            EXPECT_EQ(stepsInside, 0);
+        TearDown();
+    }
+}
+
 TEST_F(SmoothLoopTest, MenusDrawOncePerStepAndIdle)
 {
     endUs = 90000;  // never leaves the menu

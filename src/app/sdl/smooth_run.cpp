@@ -2,6 +2,7 @@
 #include "app/sdl/smooth_run.h"
 
 #include "app/display_settings.h"
+#include "app/picture_target.h"
 #include "app/platform.h"
 #include "app/sdl/sdl_port.h"
 #include "app/smooth_pacing.h"
@@ -55,6 +56,7 @@ SmoothLoopHooks SdlSmoothHooks(std::function<void()> afterSwap)
     hooks.playing = PlayStepLast;
     hooks.restartFrameClock = RestartFrameClock;
     hooks.windowAway = [] { return GameWindow.away; };
+    hooks.submitPicture = SubmitPicture;
     hooks.swapBuffers = [afterSwap] {
         SwapGameWindow();
         if (afterSwap)

@@ -247,7 +247,7 @@ void SwapGameWindow()
     // A swap flushes on a real window, but on a pbuffer (SDL's offscreen driver) it does
     // nothing at all: without the flush the driver queues frame after frame, tens of
     // megabytes of them, and draws none until its queue is full.
-    FinishPicture();
+    CompletePicture();
     glFlush();
     SDL_GL_SwapWindow(GameWindow.window);
 }

@@ -2,6 +2,7 @@
 // smooth loop outside --classic.
 #include "app/display_settings.h"
 #include "app/frame_input.h"
+#include "app/picture_target.h"
 #include "app/platform.h"
 #include "app/shell_core.h"
 #include "app/startup.h"
@@ -46,6 +47,7 @@ int RunSmooth()
     hooks.playing = PlayStepLast;
     hooks.restartFrameClock = RestartFrameClock;
     hooks.windowAway = [] { return Win32Shell.away; };
+    hooks.submitPicture = SubmitPicture;
     hooks.swapBuffers = [&ready] {
         Win32SwapBuffers();
         ready.AfterSwap();

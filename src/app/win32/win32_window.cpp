@@ -157,6 +157,6 @@ void Win32SwapBuffers()
     // After the shutdown the loop's one remaining swap finds no device context.
     if (!Win32Shell.deviceContext)
         return;
-    FinishPicture();  // the picture into its letterbox first (nothing in --classic)
+    CompletePicture();  // the picture into its letterbox first (nothing in --classic)
     SwapBuffers(Win32Shell.deviceContext);
 }
