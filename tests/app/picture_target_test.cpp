@@ -172,6 +172,38 @@ TEST_F(PictureTargetTest, PictureCentredWithBlackBarsThroughEitherTarget)
     }
 }
 
+TEST_F(PictureTargetTest, ASubmittedPictureIsTheOneSwappedIn)
+{
+    // The loop hands a picture over early and a step may clear and draw before the swap:
+    // the window shows the picture handed over. Drawn straight into the letterbox it
+    // cannot be handed over, and the swap finishes it as ever.
+    struct Case {
+        bool internal;
+        bool handed;
+        Rgb shown;
+    };
+    for (const Case c : {Case{true, true, {0, 255, 0}}, Case{false, false, {0, 0, 255}}}) {
+        SCOPED_TRACE(c.internal ? "through the framebuffer" : "at the window's resolution");
+        Open(800, 600);
+        StartPictureTarget(c.internal, SDL_GL_GetProcAddress, 800, 600);
+        DrawGamePicture({0, 255, 0});
+        EXPECT_EQ(SubmitPicture(), c.handed);
+        if (c.handed) {
+            EXPECT_TRUE(SubmitPicture()) << "a second call hands nothing new over";
+        }
+        DrawGamePicture({0, 0, 255});
+        CompletePicture();
+        ExpectColour(At(ReadWindow(800, 600), 800, 700, 300), c.shown, "right half of the picture");
+        // The next picture is finished by the swap again.
+        DrawGamePicture({255, 0, 0});
+        CompletePicture();
+        ExpectColour(At(ReadWindow(800, 600), 800, 700, 300), {255, 0, 0}, "the next picture");
+        TearDown();
+        window_ = nullptr;
+        context_ = nullptr;
+    }
+}
+
 TEST_F(PictureTargetTest, WithoutFramebufferCallsTheLetterboxIsUsed)
 {
     Open(1024, 768);
