@@ -83,6 +83,12 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
                 if (handed && between && UntilStep(pacing, handedAt, periodUs) < costs.finishUs) {
                     while (const std::uint64_t wait = UntilStep(pacing, hooks.clockMicroseconds(), periodUs))
                         hooks.waitMicroseconds(wait);
+                    // Keys pressed while the picture was drawn count for this step, as
+                    // they would at the top of the loop, not one step later.
+                    while (hooks.pumpEvent()) {
+                        if (hooks.quitRequested())
+                            return Shell.ExitCode;
+                    }
                     if (TakeStep(pacing, hooks.clockMicroseconds(), periodUs) && !step())
                         break;
                 }

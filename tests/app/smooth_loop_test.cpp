@@ -167,6 +167,7 @@ TEST_F(SmoothLoopTest, StepsDueWhileTheDriverDrawsRunBeforeTheSwap)
     // Submitted early, the driver works on while a step that falls due runs on time, and
     // the pictures follow each other at the driver's pace. Where the picture cannot be
     // handed over (drawn straight into the window), no step may draw before the swap.
+    // Either way an event (a key) that arrives any time before a step reaches that step.
     struct Case {
         bool handed;
         double leastPicturesPerStep, mostPicturesPerStep;
@@ -181,7 +182,16 @@ TEST_F(SmoothLoopTest, StepsDueWhileTheDriverDrawsRunBeforeTheSwap)
         endUs = 1500000;
         std::uint64_t readyAtUs = 0;
         std::vector<char> order;  // 'd'rawn, 's'ubmitted, 't'ep, 'w' swapped
+        std::vector<std::uint64_t> arrivals, deliveries;  // of events, one every 7 ms
+        for (std::uint64_t at = 100000; at < endUs; at += 7000)
+            arrivals.push_back(at);
         SmoothLoopHooks hooks = Hooks();
+        hooks.pumpEvent = [&] {
+            if (deliveries.size() == arrivals.size() || arrivals[deliveries.size()] > nowUs)
+                return false;
+            deliveries.push_back(nowUs);
+            return true;
+        };
         const auto frame = hooks.frame;
         hooks.frame = [&] {
             order.push_back('t');
@@ -231,6 +241,14 @@ TEST_F(SmoothLoopTest, StepsDueWhileTheDriverDrawsRunBeforeTheSwap)
             EXPECT_GE(stepsInside, playSteps / 3);
         else
             EXPECT_EQ(stepsInside, 0);
+        std::size_t step = 0;
+        for (std::size_t i = 0; i < deliveries.size(); ++i) {
+            while (step < steps.size() && steps[step].atUs < arrivals[i])
+                ++step;
+            if (step < steps.size()) {
+                EXPECT_LE(deliveries[i], steps[step].atUs) << "the event of " << arrivals[i] << " us";
+            }
+        }
         TearDown();
     }
 }
