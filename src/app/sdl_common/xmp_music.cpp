@@ -98,12 +98,21 @@ bool OpenDevice(int mixRate)
 }
 
 // The whole file, or false when it cannot be read. libxmp parses a module much faster
-// from memory than through its byte-at-a-time file reader.
+// from memory than through its byte-at-a-time file reader. The buffer is sized to the
+// file first: grown block by block, its last doubling would hold half as much again as
+// the file while libxmp's own copy of the module is being made, at the game's peak of
+// memory use.
 bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes)
 {
     std::FILE* file = std::fopen(path, "rb");
     if (!file)
         return false;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0)
+            bytes.reserve(static_cast<std::size_t>(size));
+        std::rewind(file);
+    }
     unsigned char block[1 << 16];
     bool ok = true;
     for (;;) {
