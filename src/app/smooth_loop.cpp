@@ -73,7 +73,8 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
             // as the driver draws them, not one per step once they cost over half a
             // period. On a machine too slow for that this falls back to one picture per
             // step instead of making the steps late.
-            if (stepped || (PictureDue(pacing, now, hooks.pictureGapUs()) && costs.drawUs < UntilStep(pacing, now, periodUs))) {
+            const bool fits = costs.drawUs < UntilStep(pacing, now, periodUs);
+            if (stepped || (PictureDue(pacing, now, hooks.pictureGapUs()) && fits)) {
                 const bool between = hooks.drawBetween(StepFraction(pacing, now, periodUs));
                 SaveAskedScreenshot();  // F12's screenshot is of the picture about to be shown
                 const bool handed = hooks.submitPicture && hooks.submitPicture();
@@ -89,7 +90,10 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
                         if (hooks.quitRequested())
                             return Shell.ExitCode;
                     }
-                    if (TakeStep(pacing, hooks.clockMicroseconds(), periodUs) && !step())
+                    // A window that went away meanwhile takes no step: the pause starts
+                    // at the top of the loop.
+                    const bool away = hooks.playing() && hooks.windowAway();
+                    if (!away && TakeStep(pacing, hooks.clockMicroseconds(), periodUs) && !step())
                         break;
                 }
                 hooks.swapBuffers();

@@ -84,7 +84,40 @@ protected:
         return hooks;
     }
 
+    // A driver that finishes a picture on its own: the loop is busy 4 ms drawing it, and
+    // the driver 16 ms more after it is handed over (or after the swap, when it cannot
+    // be). `order` gets 'd'rawn, 's'ubmitted, 't'ep and 'w' swapped.
+    SmoothLoopHooks DriverHooks(bool handed, std::vector<char>& order)
+    {
+        SmoothLoopHooks hooks = Hooks();
+        const auto frame = hooks.frame;
+        hooks.frame = [this, frame, &order] {
+            order.push_back('t');
+            frame();
+        };
+        const auto draw = hooks.drawBetween;
+        hooks.drawBetween = [draw, &order](float alpha) {
+            order.push_back('d');
+            return draw(alpha);
+        };
+        hooks.submitPicture = [this, handed, &order] {
+            order.push_back('s');
+            Advance(4000);
+            readyAtUs = nowUs + 16000;
+            return handed;
+        };
+        hooks.swapBuffers = [this, handed, &order] {
+            order.push_back('w');
+            if (!handed)
+                readyAtUs = nowUs + 16000;
+            if (readyAtUs > nowUs)
+                Advance(readyAtUs - nowUs);
+        };
+        return hooks;
+    }
+
     std::uint64_t nowUs = 0;
+    std::uint64_t readyAtUs = 0;
     std::uint64_t startUs = 100000;
     std::uint64_t endUs = 2000000;
     std::uint64_t awayFromUs = ~std::uint64_t{0};
@@ -180,40 +213,16 @@ TEST_F(SmoothLoopTest, StepsDueWhileTheDriverDrawsRunBeforeTheSwap)
         fractions.clear();
         pictureCostUs = 0;
         endUs = 1500000;
-        std::uint64_t readyAtUs = 0;
-        std::vector<char> order;  // 'd'rawn, 's'ubmitted, 't'ep, 'w' swapped
+        std::vector<char> order;
         std::vector<std::uint64_t> arrivals, deliveries;  // of events, one every 7 ms
         for (std::uint64_t at = 100000; at < endUs; at += 7000)
             arrivals.push_back(at);
-        SmoothLoopHooks hooks = Hooks();
+        SmoothLoopHooks hooks = DriverHooks(c.handed, order);
         hooks.pumpEvent = [&] {
             if (deliveries.size() == arrivals.size() || arrivals[deliveries.size()] > nowUs)
                 return false;
             deliveries.push_back(nowUs);
             return true;
-        };
-        const auto frame = hooks.frame;
-        hooks.frame = [&] {
-            order.push_back('t');
-            frame();
-        };
-        const auto draw = hooks.drawBetween;
-        hooks.drawBetween = [&](float alpha) {
-            order.push_back('d');
-            return draw(alpha);
-        };
-        hooks.submitPicture = [&] {
-            order.push_back('s');
-            Advance(4000);
-            readyAtUs = nowUs + 16000;
-            return c.handed;
-        };
-        hooks.swapBuffers = [&] {
-            order.push_back('w');
-            if (!c.handed)
-                readyAtUs = nowUs + 16000;
-            if (readyAtUs > nowUs)
-                Advance(readyAtUs - nowUs);
         };
         ASSERT_EQ(RunSmoothLoop(hooks), 0);
 
@@ -286,6 +295,34 @@ TEST_F(SmoothLoopTest, AwayWindowPausesPlayWithoutAStepJump)
     // The first step back comes one period after the return, not at once.
     EXPECT_GE(after->atUs, awayToUs + 30000);
     EXPECT_LT(after->atUs, awayToUs + 40000);
+}
+
+TEST_F(SmoothLoopTest, AwayNoticedWhileAPictureIsDrawnTakesNoStep)
+{
+    // The window goes away (an event) while the driver draws a picture and a step is due
+    // before its swap: that step waits for the return like every other.
+    std::vector<char> order;
+    SmoothLoopHooks hooks = DriverHooks(true, order);
+    bool away = false, told = false;
+    std::uint64_t toldAtUs = 0;
+    hooks.pumpEvent = [&] {
+        if (told || nowUs < 500000 || order.empty() || order.back() != 's')
+            return false;
+        told = away = true;
+        toldAtUs = nowUs;
+        return true;
+    };
+    hooks.windowAway = [&] {
+        if (away && nowUs >= 700000)
+            away = false;
+        return away;
+    };
+    endUs = 900000;
+    ASSERT_EQ(RunSmoothLoop(hooks), 0);
+    ASSERT_TRUE(told);
+    for (const StepRecord& s : steps)
+        EXPECT_FALSE(s.atUs >= toldAtUs && s.atUs < 700000) << "a step while away at " << s.atUs;
+    EXPECT_GT(steps.back().atUs, 700000u);
 }
 
 TEST_F(SmoothLoopTest, MenusRunOnWhileAway)
