@@ -116,6 +116,27 @@ protected:
         return hooks;
     }
 
+    // Every play step after the first exactly on the timetable it starts, each with a
+    // FrameStep of one period; returns how many there were.
+    int ExpectPlayStepsOnTime() const
+    {
+        const StepRecord* first = nullptr;
+        int playSteps = 0;
+        for (const StepRecord& s : steps) {
+            if (s.screen != Screen::Playing)
+                continue;
+            if (!first) {
+                first = &s;
+                continue;
+            }
+            ++playSteps;
+            const std::uint64_t due = first->atUs + 30000u * static_cast<std::uint64_t>(playSteps);
+            EXPECT_EQ(s.atUs, due) << "play step " << playSteps;
+            EXPECT_NEAR(s.frameStep, 1.0f, 0.04f) << "play step " << playSteps;
+        }
+        return playSteps;
+    }
+
     std::uint64_t nowUs = 0;
     std::uint64_t readyAtUs = 0;
     std::uint64_t startUs = 100000;
@@ -176,18 +197,7 @@ TEST_F(SmoothLoopTest, StepsComeBeforePicturesWhateverAPictureCosts)
         pictureCostUs = cost;
         endUs = 1500000;
         ASSERT_EQ(RunSmoothLoop(Hooks()), 0);
-        const StepRecord* first = nullptr;
-        int playSteps = 0;
-        for (const StepRecord& s : steps) {
-            if (s.screen != Screen::Playing)
-                continue;
-            if (!first) {
-                first = &s;
-                continue;
-            }
-            ++playSteps;
-            EXPECT_EQ(s.atUs, first->atUs + 30000u * static_cast<std::uint64_t>(playSteps)) << "play step " << playSteps;
-        }
+        const int playSteps = ExpectPlayStepsOnTime();
         EXPECT_GT(playSteps, 35);
         EXPECT_GE(fractions.size() + 1, static_cast<std::size_t>(playSteps));  // the last step ends the loop
         TearDown();
@@ -225,20 +235,7 @@ TEST_F(SmoothLoopTest, StepsDueWhileTheDriverDrawsRunBeforeTheSwap)
             return true;
         };
         ASSERT_EQ(RunSmoothLoop(hooks), 0);
-
-        const StepRecord* first = nullptr;
-        int playSteps = 0;
-        for (const StepRecord& s : steps) {
-            if (s.screen != Screen::Playing)
-                continue;
-            if (!first) {
-                first = &s;
-                continue;
-            }
-            ++playSteps;
-            EXPECT_EQ(s.atUs, first->atUs + 30000u * static_cast<std::uint64_t>(playSteps)) << "play step " << playSteps;
-            EXPECT_NEAR(s.frameStep, 1.0f, 0.04f) << "play step " << playSteps;
-        }
+        const int playSteps = ExpectPlayStepsOnTime();
         ASSERT_GT(playSteps, 35);
         const double perStep = static_cast<double>(fractions.size()) / playSteps;
         EXPECT_GE(perStep, c.leastPicturesPerStep);
