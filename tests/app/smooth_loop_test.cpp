@@ -116,9 +116,10 @@ protected:
         return hooks;
     }
 
-    // Every play step after the first exactly on the timetable it starts, each with a
-    // FrameStep of one period; returns how many there were.
-    int ExpectPlayStepsOnTime() const
+    // Every play step after the first on the timetable it starts, at most `lateUs` late
+    // and the lateness not adding up, each with a FrameStep of one period; returns how
+    // many there were.
+    int ExpectPlayStepsOnTime(std::uint64_t lateUs = 0) const
     {
         const StepRecord* first = nullptr;
         int playSteps = 0;
@@ -131,7 +132,8 @@ protected:
             }
             ++playSteps;
             const std::uint64_t due = first->atUs + 30000u * static_cast<std::uint64_t>(playSteps);
-            EXPECT_EQ(s.atUs, due) << "play step " << playSteps;
+            EXPECT_GE(s.atUs, due) << "play step " << playSteps;
+            EXPECT_LE(s.atUs, due + lateUs) << "play step " << playSteps;
             EXPECT_NEAR(s.frameStep, 1.0f, 0.04f) << "play step " << playSteps;
         }
         return playSteps;
@@ -153,23 +155,8 @@ protected:
 TEST_F(SmoothLoopTest, PlayStepsKeepTheirPaceWithPicturesBetween)
 {
     ASSERT_EQ(RunSmoothLoop(Hooks()), 0);
-    // On a timetable from the first play step: each step comes when the picture in hand
-    // is done, never later than that, and the lateness does not add up.
-    const StepRecord* first = nullptr;
-    int playSteps = 0;
-    for (const StepRecord& s : steps) {
-        if (s.screen != Screen::Playing)
-            continue;
-        if (!first) {
-            first = &s;
-            continue;
-        }
-        ++playSteps;
-        const std::uint64_t due = first->atUs + 30000u * static_cast<std::uint64_t>(playSteps);
-        EXPECT_GE(s.atUs, due) << "play step " << playSteps;
-        EXPECT_LE(s.atUs, due + pictureCostUs + 100) << "play step " << playSteps;
-        EXPECT_NEAR(s.frameStep, 1.0f, 0.04f) << "play step " << playSteps;
-    }
+    // Each step comes when the picture in hand is done, never later than that.
+    const int playSteps = ExpectPlayStepsOnTime(pictureCostUs + 100);
     EXPECT_GT(playSteps, 55);
     // About four pictures per step at 120 a second, spread over the step.
     EXPECT_GT(fractions.size(), static_cast<std::size_t>(playSteps) * 3);
