@@ -4,36 +4,14 @@
 # leaves through the menu's "quit" on its own; by default it covers the screen, and ends at
 # once on a quit message (SIGTERM).
 # Usage: game_e2e_test.sh GAME_DIR   (runs itself again under xvfb-run)
-set -euo pipefail
-game_dir=$1
-
-if [ -z "${NORVEX_E2E_INSIDE:-}" ]; then
-    export NORVEX_E2E_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$game_dir"/. "$work"/
-cd "$work"
-export SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER
-# The settings file goes to the scratch folder, not the developer's own ~/.config.
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/scratch_game.sh" "$@"
 
 # Starts the game with these options and waits for its first frame; sets $pid.
 start_game() {
     rm -f ready
     NORVEX_READY_FILE="$work/ready" ./norvex "$@" 2>>stderr.log &
     pid=$!
-    for _ in $(seq 300); do
-        [ -s ready ] && break
-        kill -0 "$pid" 2>/dev/null || fail "the game died while loading: $(cat stderr.log)"
-        sleep 0.1
-    done
-    [ -s ready ] || fail "no first frame within 30 s"
+    wait_first_frame
     [ "$(cat ready)" = "$pid" ] || fail "ready file holds $(cat ready), not $pid"
 }
 

@@ -5,35 +5,15 @@
 # its unreadable line reported with the file's name and line number and the file left
 # as it was; the command line wins over the file.
 # Usage: game_settings_test.sh GAME_DIR   (runs itself again under xvfb-run)
-set -euo pipefail
-game_dir=$1
-
-if [ -z "${NORVEX_E2E_INSIDE:-}" ]; then
-    export NORVEX_E2E_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$game_dir"/. "$work"/
-cd "$work"
-export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
-unset SDL_VIDEODRIVER
+. "$(dirname "$0")/scratch_game.sh" "$@"
 settings=$XDG_CONFIG_HOME/norvex/norvex.ini
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts the game with these options and waits for its first frame; sets $pid.
 start_game() {
     rm -f ready stderr.log
     NORVEX_READY_FILE="$work/ready" timeout -k 5 60 ./norvex "$@" 2>stderr.log &
     pid=$!
-    for _ in $(seq 300); do
-        [ -s ready ] && break
-        kill -0 "$pid" 2>/dev/null || fail "the game died while loading: $(cat stderr.log)"
-        sleep 0.1
-    done
-    [ -s ready ] || fail "no first frame within 30 s"
+    wait_first_frame
 }
 
 expect_exit() {
