@@ -65,6 +65,8 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
         const bool stepped = TakeStep(pacing, now, periodUs);
         if (stepped && !step())
             break;  // a step that quit (a window that could not open) keeps its code
+        const std::uint64_t untilStep = UntilStep(pacing, now, periodUs);
+        const bool fits = costs.drawUs < untilStep;  // the loop's part of a picture, before the step
         if (hooks.playing()) {
             // A step comes before any picture. A picture is drawn right after a step, or
             // when the part of it that keeps this loop busy is done before the next step
@@ -73,7 +75,6 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
             // as the driver draws them, not one per step once they cost over half a
             // period. On a machine too slow for that this falls back to one picture per
             // step instead of making the steps late.
-            const bool fits = costs.drawUs < UntilStep(pacing, now, periodUs);
             if (stepped || (PictureDue(pacing, now, hooks.pictureGapUs()) && fits)) {
                 const bool between = hooks.drawBetween(StepFraction(pacing, now, periodUs));
                 SaveAskedScreenshot();  // F12's screenshot is of the picture about to be shown
@@ -111,11 +112,8 @@ int RunSmoothLoop(const SmoothLoopHooks& hooks)
         }
         if (!stepped) {
             std::uint64_t wait = WaitForNext(pacing, now, periodUs, hooks.playing(), hooks.pictureGapUs());
-            if (hooks.playing()) {
-                const std::uint64_t untilStep = UntilStep(pacing, now, periodUs);
-                if (costs.drawUs >= untilStep || wait == 0)
-                    wait = untilStep;  // no picture fits before the step: wait for it
-            }
+            if (hooks.playing() && (!fits || wait == 0))
+                wait = untilStep;  // no picture fits before the step: wait for it
             if (wait > 0)
                 hooks.waitMicroseconds(wait);
         }
