@@ -12,12 +12,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/platform.h"
+#include "app/whole_file.h"
 
 namespace {
 
@@ -247,6 +250,59 @@ TEST_F(FilesTest, AFailedReplaceKeepsTheOldFile)
     EXPECT_NE(failure.find("writing"), std::string::npos) << failure;
     EXPECT_EQ(ReadBytes(At("unit.3ds")), "old table\n");
     EXPECT_EQ(Names(dir_), (std::vector<std::string>{"in-the-way", "unit.3ds"}));
+}
+
+TEST_F(FilesTest, AWholeFileIsReadFromWhereItStandsToItsEnd)
+{
+    // Several blocks and a short one; bytes already held stay in front; a file already
+    // partly read gives only the rest; a pipe, which cannot be measured, gives it all.
+    std::string big(200001, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7 % 251);
+    WriteBytes(At("big"), big);
+    WriteBytes(At("empty"), "");
+    std::thread writer;  // feeds the pipe
+    struct Case {
+        const char* what;
+        std::function<std::FILE*()> open;
+        std::string held, expected;
+    };
+    const Case cases[] = {
+        {"a file of several blocks", [&] { return std::fopen(At("big").c_str(), "rb"); }, "", big},
+        {"an empty file", [&] { return std::fopen(At("empty").c_str(), "rb"); }, "", ""},
+        {"after bytes already held", [&] { return std::fopen(At("big").c_str(), "rb"); }, "ab", "ab" + big},
+        {"a file read partly", [&] {
+             std::FILE* file = std::fopen(At("big").c_str(), "rb");
+             std::fseek(file, 70000, SEEK_SET);
+             return file;
+         }, "", big.substr(70000)},
+        {"a pipe", [&] {
+             int ends[2] = {-1, -1};
+             if (::pipe(ends) != 0)
+                 return static_cast<std::FILE*>(nullptr);
+             writer = std::thread([&big, in = ends[1]] {
+                 for (std::size_t at = 0; at < big.size();) {
+                     const ssize_t n = ::write(in, big.data() + at, big.size() - at);
+                     if (n <= 0)
+                         break;
+                     at += static_cast<std::size_t>(n);
+                 }
+                 ::close(in);
+             });
+             return ::fdopen(ends[0], "rb");
+         }, "", big},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes(c.held.begin(), c.held.end());
+        EXPECT_TRUE(ReadWholeFile(c.open(), bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.expected);
+        if (writer.joinable())
+            writer.join();
+    }
+    std::vector<unsigned char> bytes;
+    EXPECT_FALSE(ReadWholeFile(nullptr, bytes));
+    EXPECT_TRUE(bytes.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // xmp_music.cpp: the song player behind the music calls, libxmp fed by SDL's audio thread.
 #include "app/sdl_common/xmp_music.h"
 #include "app/platform.h"
+#include "app/whole_file.h"
 
 #include <SDL.h>
 #include <xmp.h>
@@ -97,36 +98,6 @@ bool OpenDevice(int mixRate)
     return true;
 }
 
-// The whole file, or false when it cannot be read. libxmp parses a module much faster
-// from memory than through its byte-at-a-time file reader. The buffer is sized to the
-// file first: grown block by block, its last doubling would hold half as much again as
-// the file while libxmp's own copy of the module is being made, at the game's peak of
-// memory use.
-bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes)
-{
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return false;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size > 0)
-            bytes.reserve(static_cast<std::size_t>(size));
-        std::rewind(file);
-    }
-    unsigned char block[1 << 16];
-    bool ok = true;
-    for (;;) {
-        const std::size_t n = std::fread(block, 1, sizeof block, file);
-        bytes.insert(bytes.end(), block, block + n);
-        if (n < sizeof block) {
-            ok = !std::ferror(file);
-            break;
-        }
-    }
-    std::fclose(file);
-    return ok;
-}
-
 Song* Load(const char* path)
 {
     if (!Player.device || !path)
@@ -137,10 +108,13 @@ Song* Load(const char* path)
         return nullptr;
     }
     std::vector<unsigned char> bytes;
-    const int result = !ReadWholeFile(path, bytes) ? -XMP_ERROR_SYSTEM
-                       : bytes.empty()             ? -XMP_ERROR_FORMAT
-                                                   : xmp_load_module_from_memory(context, bytes.data(),
-                                                                                 static_cast<long>(bytes.size()));
+    // From memory: libxmp parses a module much faster than through its own
+    // byte-at-a-time file reader.
+    const int result = !ReadWholeFile(std::fopen(path, "rb"), bytes)
+                           ? -XMP_ERROR_SYSTEM
+                           : bytes.empty() ? -XMP_ERROR_FORMAT
+                                           : xmp_load_module_from_memory(context, bytes.data(),
+                                                                         static_cast<long>(bytes.size()));
     if (result != 0) {
         LogLine("norvex: no music: cannot load %s (%s)", path,
                 result == -XMP_ERROR_SYSTEM ? "cannot read the file" : "not a module libxmp plays");

@@ -16,6 +16,7 @@
 
 #include "app/platform.h"
 #include "app/web/web_port.h"
+#include "app/whole_file.h"
 
 struct Song {
     xmp_context context = nullptr;
@@ -32,20 +33,6 @@ struct PlayerState {
     int peak = 0;
 };
 PlayerState Player;
-
-bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes)
-{
-    std::FILE* file = OpenRegularFile(path);
-    if (!file)
-        return false;
-    unsigned char block[1 << 16];
-    std::size_t n = 0;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes.insert(bytes.end(), block, block + n);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
 
 }  // namespace
 
@@ -125,7 +112,7 @@ Song* MusicLoadSong(const char* path)
     if (!Player.rate || !path)
         return nullptr;
     std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(path, bytes) || bytes.empty()) {
+    if (!ReadWholeFile(OpenRegularFile(path), bytes) || bytes.empty()) {
         LogLine("norvex: no music: cannot read %s", path);
         return nullptr;
     }
