@@ -25,6 +25,7 @@ if [ -z "${WINE_DISPLAY_INSIDE:-}" ]; then
 fi
 
 work=$WINE_DISPLAY_INSIDE
+. "$(dirname "$0")/wine_focus.sh"
 log() { echo "wine_display: $*"; }
 fail() { echo "wine_display: FAIL: $*" >&2; exit 1; }
 
@@ -43,17 +44,17 @@ while [ ! -f "$work/ready" ]; do
     sleep 0.1
     waited=$((waited + 1))
 done
-window=$(xdotool search --sync --name '^norvex$' | head -n 1)
-[ -n "$window" ] || fail "no window titled norvex"
-xdotool windowfocus --sync "$window"
+focus_norvex "$pid" || fail "no window titled norvex took the keys: $(cat "$work/norvex.log")"
 
+# size: the mapped game window's size, or "unmapped" while Wine remakes it.
 size() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    echo "${WIDTH}x$HEIGHT"
+    window=$(xdotool search --onlyvisible --name '^norvex$' 2>/dev/null | head -n 1) || true
+    WIDTH= HEIGHT=
+    [ -z "$window" ] || eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || true
+    if [ -n "$WIDTH" ]; then echo "${WIDTH}x$HEIGHT"; else echo unmapped; fi
 }
 # wait_size PATTERN: the window's size comes to match (a shell pattern) within 3 s.
 wait_size() {
-    window=$(xdotool search --name '^norvex$' | head -n 1)
     tries=0
     while :; do
         got=$(size)
@@ -88,8 +89,7 @@ log "Alt+Enter and F11 toggle"
 
 # Wine may make a new X window when the style changes: find it again and give it the keys.
 sleep 1
-window=$(xdotool search --sync --name '^norvex$' | head -n 1)
-xdotool windowfocus --sync "$window"
+focus_norvex "$pid" || fail "the window took no keys after the toggles"
 
 for key in Down Down Return; do
     xdotool keydown "$key"

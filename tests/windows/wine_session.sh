@@ -5,6 +5,7 @@ set -eu
 
 work=$1
 game=$work/norvex
+. "$(dirname "$0")/wine_focus.sh"
 log() { echo "wine_smoke: $*"; }
 fail() { echo "wine_smoke: FAIL: $*" >&2; exit 1; }
 
@@ -21,16 +22,7 @@ log "a bad option: a note, status 2, a line in norvex.log"
 cd "$work"
 wine norvex/norvex.exe --no-such-option >"$work/bad_option.log" 2>&1 &
 pid=$!
-waited=0
-box=
-while [ -z "$box" ]; do
-    kill -0 "$pid" 2>/dev/null || fail "no note for a bad option: $(cat "$work/bad_option.log")"
-    [ "$waited" -lt 600 ] || fail "no note for a bad option after 60 s"
-    sleep 0.1
-    waited=$((waited + 1))
-    box=$(xdotool search --name '^norvex$' 2>/dev/null | head -n 1) || true
-done
-xdotool windowfocus --sync "$box"
+focus_norvex "$pid" || fail "no note for a bad option: $(cat "$work/bad_option.log")"
 xdotool key Return
 status=0
 wait "$pid" || status=$?
@@ -60,9 +52,7 @@ while [ ! -f "$ready" ]; do
 done
 log "first frame after $((waited / 10)) s"
 
-window=$(xdotool search --sync --name '^norvex$' | head -n 1)
-[ -n "$window" ] || fail "no window titled norvex"
-xdotool windowfocus --sync "$window"
+focus_norvex "$pid" || fail "no window titled norvex took the keys: $(cat "$work/norvex.log")"
 
 # Keys are tapped as a person taps them: pressed and released at once (xdotool key), so
 # press and release usually fall between two of the game's frames. The shell keeps such
