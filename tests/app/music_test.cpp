@@ -3,12 +3,16 @@
 #include "test_module.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -144,6 +148,31 @@ TEST_F(MusicTest, MissingOrBadFileGivesNoSongAndOneLine)
     EXPECT_EQ(XmpMusic::RenderedFrames(), 0u);
     std::remove(garbage.c_str());
     std::remove(empty.c_str());
+}
+
+// Opening a FIFO for reading waits for a writer: a song file that is one must be
+// refused at once, or the game would hang while it loads.
+TEST_F(MusicTest, AFifoInPlaceOfTheSongIsRefusedWithoutWaiting)
+{
+    const std::string fifo = TempPath("fifo.xm");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(XmpMusic::OpenDevice(44100));
+    testing::internal::CaptureStderr();
+    auto loaded = std::async(std::launch::async, [&fifo] { return XmpMusic::Load(fifo.c_str()); });
+    if (loaded.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "loading waited on the FIFO";
+        // A writer that comes and goes lets the waiting open return, so the test can end.
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            close(writer);
+    }
+    Song* song = loaded.get();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(song, nullptr);
+    EXPECT_EQ(LineCount(said), 1) << said;
+    XmpMusic::Free(song);
+    std::remove(fifo.c_str());
 }
 
 TEST_F(MusicTest, WithoutADeviceEverythingStaysSilent)

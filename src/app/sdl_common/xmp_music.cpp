@@ -1,19 +1,12 @@
 // xmp_music.cpp: the song player behind the music calls, libxmp fed by SDL's audio thread.
 #include "app/sdl_common/xmp_music.h"
 #include "app/platform.h"
-#include "app/whole_file.h"
+#include "app/xmp/xmp_song.h"
 
 #include <SDL.h>
-#include <xmp.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
-
-struct Song {
-    xmp_context context = nullptr;
-};
 
 namespace XmpMusic {
 namespace {
@@ -100,30 +93,9 @@ bool OpenDevice(int mixRate)
 
 Song* Load(const char* path)
 {
-    if (!Player.device || !path)
+    if (!Player.device)
         return nullptr;
-    xmp_context context = xmp_create_context();
-    if (!context) {
-        LogLine("norvex: no music: out of memory");
-        return nullptr;
-    }
-    std::vector<unsigned char> bytes;
-    // From memory: libxmp parses a module much faster than through its own
-    // byte-at-a-time file reader.
-    const int result = !ReadWholeFile(std::fopen(path, "rb"), bytes)
-                           ? -XMP_ERROR_SYSTEM
-                           : bytes.empty() ? -XMP_ERROR_FORMAT
-                                           : xmp_load_module_from_memory(context, bytes.data(),
-                                                                         static_cast<long>(bytes.size()));
-    if (result != 0) {
-        LogLine("norvex: no music: cannot load %s (%s)", path,
-                result == -XMP_ERROR_SYSTEM ? "cannot read the file" : "not a module libxmp plays");
-        xmp_free_context(context);
-        return nullptr;
-    }
-    Song* song = new Song;
-    song->context = context;
-    return song;
+    return LoadXmpSong(path);
 }
 
 void Play(Song* song)
@@ -166,9 +138,7 @@ void Free(Song* song)
     if (!song)
         return;
     Stop(song);
-    xmp_release_module(song->context);
-    xmp_free_context(song->context);
-    delete song;
+    FreeXmpSong(song);
 }
 
 void CloseDevice()

@@ -5,22 +5,15 @@
 // key press (WebStartAudio); until then the song waits at its beginning. Everything runs
 // on the page's one thread: the processor's callback comes between frames.
 #include <emscripten.h>
-#include <xmp.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "app/platform.h"
 #include "app/web/web_port.h"
-#include "app/whole_file.h"
-
-struct Song {
-    xmp_context context = nullptr;
-};
+#include "app/xmp/xmp_song.h"
 
 namespace {
 
@@ -109,23 +102,9 @@ bool MusicInit(int mixRate, int, unsigned)
 
 Song* MusicLoadSong(const char* path)
 {
-    if (!Player.rate || !path)
+    if (!Player.rate)
         return nullptr;
-    std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(OpenRegularFile(path), bytes) || bytes.empty()) {
-        LogLine("norvex: no music: cannot read %s", path);
-        return nullptr;
-    }
-    auto song = std::make_unique<Song>();
-    song->context = xmp_create_context();
-    if (!song->context)
-        return nullptr;
-    if (xmp_load_module_from_memory(song->context, bytes.data(), static_cast<long>(bytes.size())) != 0) {
-        LogLine("norvex: no music: %s is not a module libxmp plays", path);
-        xmp_free_context(song->context);
-        return nullptr;
-    }
-    return song.release();
+    return LoadXmpSong(path);
 }
 
 void MusicPlaySong(Song* song)
@@ -153,9 +132,7 @@ void MusicFreeSong(Song* song)
     if (!song)
         return;
     MusicStopSong(song);
-    xmp_release_module(song->context);
-    xmp_free_context(song->context);
-    std::unique_ptr<Song> owned(song);
+    FreeXmpSong(song);
 }
 
 void MusicClose()

@@ -6,9 +6,9 @@
 #include "app/music_settings.h"
 #include "app/platform.h"
 #include "app/win32/win32_shell.h"
+#include "app/xmp/xmp_song.h"
 
 #include <mmsystem.h>
-#include <xmp.h>
 
 #include <algorithm>
 #include <array>
@@ -17,10 +17,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-struct Song {
-    xmp_context context = nullptr;
-};
 
 namespace {
 
@@ -133,18 +129,9 @@ bool MusicInit(int mixRate, int, unsigned)
 
 Song* MusicLoadSong(const char* path)
 {
-    if (!Music.device || !path)
+    if (!Music.device)
         return nullptr;
-    xmp_context context = xmp_create_context();
-    if (!context)
-        return nullptr;
-    if (xmp_load_module(context, const_cast<char*>(path)) != 0) {
-        xmp_free_context(context);
-        return nullptr;
-    }
-    Song* song = new Song;
-    song->context = context;
-    return song;
+    return LoadXmpSong(path);
 }
 
 void MusicPlaySong(Song* song)
@@ -175,9 +162,7 @@ void MusicFreeSong(Song* song)
     if (!song)
         return;
     MusicStopSong(song);
-    xmp_release_module(song->context);
-    xmp_free_context(song->context);
-    delete song;
+    FreeXmpSong(song);
 }
 
 void MusicClose()
