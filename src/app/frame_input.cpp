@@ -18,6 +18,7 @@ constexpr std::uint64_t kLeaveHoldUs = 1000000;
 
 struct Playback {
     bool active = false;
+    std::vector<RecordedScore> table;  // the highscore table the session started from
     std::vector<RecordedRun> runs;
     std::size_t run = 0;
     long long frameInRun = 0;
@@ -88,10 +89,13 @@ bool StartPlayingFrames(const std::string& path, std::string& error)
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     Playback playback;
     std::string why;
-    if (file.bad() || !ParseRecording(text, playback.runs, why)) {
+    Recording recording;
+    if (file.bad() || !ParseRecording(text, recording, why)) {
         error = path + ": " + (file.bad() ? std::string("cannot be read") : why);
         return false;
     }
+    playback.runs = std::move(recording.runs);
+    playback.table = std::move(recording.table);
     playback.active = true;
     Input.playback = std::move(playback);
     return true;
@@ -153,6 +157,24 @@ std::uint32_t GameClockMs(std::uint32_t portMs)
 bool PlayingRecording()
 {
     return Input.playback.active;
+}
+
+bool RecordingGame()
+{
+    return Input.writer.IsOpen();
+}
+
+void NoteStartingTable(const std::vector<RecordedScore>& table)
+{
+    Input.writer.AddTable(table);
+}
+
+bool RecordedStartingTable(std::vector<RecordedScore>& table)
+{
+    if (!Input.playback.active || Input.playback.table.empty())
+        return false;
+    table = Input.playback.table;
+    return true;
 }
 
 void ResetFrameInput()

@@ -117,6 +117,21 @@ std::uint32_t ReadClockMs();
 // replace the player's own.
 bool PlayingRecording();
 
+// One entry of the highscore table, from the top, as a recording keeps it.
+struct RecordedScore {
+    std::string name;
+    std::int32_t score = 0;
+    bool operator==(const RecordedScore& other) const { return name == other.name && score == other.score; }
+};
+// True while the session is being recorded (--record).
+bool RecordingGame();
+// The table a session starts from decides where its scores land, so a recording keeps it:
+// the game hands it over once, while it loads. Ignored unless a recording is being made.
+void NoteStartingTable(const std::vector<RecordedScore>& table);
+// While a recording plays back: the table it was made from, true; false when none plays
+// or the recording holds no table (an older one), and the player's table stands in.
+bool RecordedStartingTable(std::vector<RecordedScore>& table);
+
 // A blocking message box in the game; a log line on stderr when headless.
 void ShowNote(const char* text, const char* caption);
 

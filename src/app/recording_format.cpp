@@ -88,9 +88,60 @@ bool ParseRunLine(const std::vector<std::string>& words, RecordedRun& run, std::
     return true;
 }
 
-bool Refuse(std::vector<RecordedRun>& runs, std::string& error, const std::string& why)
+// A name byte that stands for itself in a table line; the rest are written %XX, so that
+// a name is one word and never starts a comment.
+bool PlainNameByte(unsigned char c)
 {
-    runs.clear();
+    return c > ' ' && c < 0x7f && c != '%' && c != '#';
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// "table SCORE [NAME]".
+bool ParseTableLine(const std::vector<std::string>& words, RecordedScore& entry, std::string& why)
+{
+    const std::string& score = words.size() > 1 ? words[1] : std::string();
+    const bool negative = !score.empty() && score[0] == '-';
+    unsigned long long magnitude = 0;
+    if (words.size() < 2 || words.size() > 3 ||
+        !ReadNumber(score.substr(negative ? 1 : 0), negative ? 0x80000000ull : 0x7FFFFFFFull, magnitude)) {
+        why = "a bad table line (expected \"table SCORE [NAME]\", SCORE a 32-bit number)";
+        return false;
+    }
+    entry.score = static_cast<std::int32_t>(negative ? -static_cast<long long>(magnitude)
+                                                     : static_cast<long long>(magnitude));
+    entry.name.clear();
+    const std::string name = words.size() == 3 ? words[2] : std::string();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != '%') {
+            entry.name += name[i];
+            continue;
+        }
+        const int high = i + 2 < name.size() ? HexDigit(name[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(name[i + 2]) : -1;
+        if (low < 0) {
+            why = "a bad name in a table line (\"%\" must start two hex digits)";
+            return false;
+        }
+        entry.name += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    if (entry.name.size() > kMaxRecordedNameBytes) {
+        why = "a name longer than " + std::to_string(kMaxRecordedNameBytes) + " bytes in a table line";
+        return false;
+    }
+    return true;
+}
+
+bool Refuse(Recording& recording, std::string& error, const std::string& why)
+{
+    recording = Recording{};
     error = why;
     return false;
 }
@@ -113,11 +164,13 @@ bool LooksLikeRecording(const std::string& text)
     return !words.empty() && words[0] == kMagic;
 }
 
-bool ParseRecording(const std::string& text, std::vector<RecordedRun>& runs, std::string& error)
+bool ParseRecording(const std::string& text, Recording& recording, std::string& error)
 {
-    runs.clear();
+    recording = Recording{};
+    std::vector<RecordedRun>& runs = recording.runs;
     RecordingChecksum checksum;
     long long frames = 0;
+    unsigned long long version = 0;
     bool ended = false;
     std::size_t start = 0;
     for (int number = 1; start < text.size(); ++number) {
@@ -133,19 +186,21 @@ bool ParseRecording(const std::string& text, std::vector<RecordedRun>& runs, std
 
         if (ended) {
             if (!words.empty() || line.find('#') != std::string::npos)
-                return Refuse(runs, error, where + "text after the end line");
+                return Refuse(recording, error, where + "text after the end line");
             continue;
         }
         if (number == 1) {
             if (words.empty() || words[0] != kMagic)
-                return Refuse(runs, error, "not a norvex recording (it does not start with \"norvex-recording\")");
-            unsigned long long version = 0;
+                return Refuse(recording, error, "not a norvex recording (it does not start with \"norvex-recording\")");
             if (words.size() != 2 || !ReadNumber(words[1], 0xFFFFFFFFull, version))
-                return Refuse(runs, error, "line 1: a bad header (expected \"norvex-recording 1\")");
-            if (version != kRecordingVersion)
-                return Refuse(runs, error,
-                              "a recording of format version " + words[1] + "; this game plays version " +
-                                  std::to_string(kRecordingVersion) + " only");
+                return Refuse(recording, error,
+                              "line 1: a bad header (expected \"norvex-recording " +
+                                  std::to_string(kRecordingVersion) + "\")");
+            if (version < static_cast<unsigned>(kOldestRecordingVersion) || version > kRecordingVersion)
+                return Refuse(recording, error,
+                              "a recording of format version " + words[1] + "; this game plays versions " +
+                                  std::to_string(kOldestRecordingVersion) + " to " +
+                                  std::to_string(kRecordingVersion));
             checksum.AddLine(line);
             continue;
         }
@@ -156,38 +211,71 @@ bool ParseRecording(const std::string& text, std::vector<RecordedRun>& runs, std
                                     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
                                 });
             if (!hexSum || !ReadNumber(words[1], static_cast<unsigned long long>(kMaxFrames), counted))
-                return Refuse(runs, error, where + "a bad end line (expected \"end FRAMES CHECKSUM\")");
+                return Refuse(recording, error, where + "a bad end line (expected \"end FRAMES CHECKSUM\")");
             if (static_cast<long long>(counted) != frames)
-                return Refuse(runs, error,
+                return Refuse(recording, error,
                               where + "the end line counts " + words[1] + " frames but the lines hold " +
                                   std::to_string(frames));
             if (std::strtoull(words[2].c_str(), nullptr, 16) != checksum.Value())
-                return Refuse(runs, error, "checksum mismatch: the recording was changed or damaged");
+                return Refuse(recording, error, "checksum mismatch: the recording was changed or damaged");
             ended = true;
             continue;
         }
         checksum.AddLine(line);
         if (words.empty())
             continue;
+        if (words[0] == "table") {
+            if (version < 2)
+                return Refuse(recording, error, where + "a table line in a recording of version 1");
+            if (!runs.empty())
+                return Refuse(recording, error, where + "a table line after the frames have begun");
+            if (recording.table.size() == kMaxRecordedScores)
+                return Refuse(recording, error,
+                              where + "more than " + std::to_string(kMaxRecordedScores) + " table lines");
+            RecordedScore entry;
+            std::string why;
+            if (!ParseTableLine(words, entry, why))
+                return Refuse(recording, error, where + why);
+            recording.table.push_back(std::move(entry));
+            continue;
+        }
         RecordedRun run;
         std::string why;
         if (!ParseRunLine(words, run, why))
-            return Refuse(runs, error, where + why);
+            return Refuse(recording, error, where + why);
         if (run.frames > kMaxFrames - frames)
-            return Refuse(runs, error, where + "too many frames");
+            return Refuse(recording, error, where + "too many frames");
         frames += run.frames;
         runs.push_back(std::move(run));
     }
     if (text.empty())
-        return Refuse(runs, error, "an empty file, not a recording");
+        return Refuse(recording, error, "an empty file, not a recording");
     if (!ended)
-        return Refuse(runs, error, "no end line: the recording was cut short");
+        return Refuse(recording, error, "no end line: the recording was cut short");
     return true;
 }
 
 std::string RecordingHeaderLine()
 {
     return std::string(kMagic) + " " + std::to_string(kRecordingVersion);
+}
+
+std::string RecordingTableLine(const RecordedScore& entry)
+{
+    std::string line = "table " + std::to_string(entry.score);
+    if (!entry.name.empty())
+        line += ' ';
+    for (char c : entry.name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (PlainNameByte(byte)) {
+            line += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            line += escaped;
+        }
+    }
+    return line;
 }
 
 std::string RecordingRunLine(const RecordedRun& run)

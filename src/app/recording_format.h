@@ -3,17 +3,27 @@
 // A recording holds, for every frame after the first (the first loads the game and reads
 // no keys), the keys down in the key table as the frame read it and the milliseconds the
 // frame measured on the game's clock (how far ReadClockMs moved since the game last read
-// it). Those two determine everything the game does, so a recording played back through
-// the same frames repeats the session exactly.
+// it). Those two determine everything the game does, given the highscore table the
+// session started from, which the recording holds too; a recording played back through
+// the same frames from the same table repeats the session exactly.
 //
-//   norvex-recording 1
+//   norvex-recording 2
+//   table 5000 cobra
+//   table 15 mamba
+//   table 0
 //   12 @30
 //   3 enter @31
 //   40 left vk16 @29
 //   end 55 9c1f0e5a7b3d2c41
 //
-// - The first line names the format and its version. A reader plays only its own version;
-//   a change in what a line means, or in the rules the frames drive, takes a new number.
+// - The first line names the format and its version. A reader plays its own version and
+//   the older ones whose lines it still reads the same way; a change in what a line
+//   means, or in the rules the frames drive, takes a new number. Version 1 had no table.
+// - Then, before the first frame line, the table: one "table SCORE [NAME]" line per
+//   entry from the top (at most kMaxRecordedScores). SCORE is a signed 32-bit number;
+//   NAME is the name's bytes with "%", "#", spaces, control and non-ASCII bytes written
+//   as %XX (two hex digits), and is left out for an empty name. A recording without
+//   these lines plays against the player's table as it stands.
 // - Then one line per run of identical frames: "COUNT [KEY ...] @MS" (COUNT >= 1 frames,
 //   each with these keys down and MS milliseconds measured, 0..4294967295). Keys are the
 //   replay script's names (left, right, up, down, enter, escape, backspace, a..z, any
@@ -27,11 +37,17 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-constexpr int kRecordingVersion = 1;
+#include "app/platform.h"
+
+constexpr int kRecordingVersion = 2;
+constexpr int kOldestRecordingVersion = 1;  // what this game still plays
+constexpr int kMaxRecordedScores = 100;
+constexpr std::size_t kMaxRecordedNameBytes = 254;
 
 // Frames in a row with the same keys and the same measured time.
 struct RecordedRun {
@@ -54,16 +70,23 @@ private:
     std::uint64_t hash_ = 0xcbf29ce484222325ull;
 };
 
+// What a reader gets from a recording.
+struct Recording {
+    std::vector<RecordedScore> table;  // the table the session started from; may be empty
+    std::vector<RecordedRun> runs;
+};
+
 // True when the text starts like a recording (of any version): callers that also take
 // key scripts tell the two apart by this.
 bool LooksLikeRecording(const std::string& text);
 
 // Reads a whole recording. False with a one-line message (naming the line where there is
-// one) for anything the format above does not allow; `runs` is then empty.
-bool ParseRecording(const std::string& text, std::vector<RecordedRun>& runs, std::string& error);
+// one) for anything the format above does not allow; `recording` is then empty.
+bool ParseRecording(const std::string& text, Recording& recording, std::string& error);
 
 // The lines a writer puts out, without their line ends.
 std::string RecordingHeaderLine();
+std::string RecordingTableLine(const RecordedScore& entry);
 std::string RecordingRunLine(const RecordedRun& run);
 std::string RecordingEndLine(long long frames, std::uint64_t checksum);
 

@@ -16,10 +16,25 @@ bool RecordingWriter::Open(const std::string& path, std::string& error)
     path_ = path;
     pending_ = RecordedRun{};
     frames_ = 0;
+    tableDone_ = false;
     checksum_ = RecordingChecksum{};
     failed_ = false;
     Put(RecordingHeaderLine());
     return true;
+}
+
+void RecordingWriter::AddTable(const std::vector<RecordedScore>& table)
+{
+    if (!file_ || tableDone_ || frames_ > 0)
+        return;
+    tableDone_ = true;
+    const std::size_t count = std::min(table.size(), static_cast<std::size_t>(kMaxRecordedScores));
+    for (std::size_t i = 0; i < count; ++i) {
+        RecordedScore entry = table[i];
+        if (entry.name.size() > kMaxRecordedNameBytes)
+            entry.name.resize(kMaxRecordedNameBytes);
+        Put(RecordingTableLine(entry));
+    }
 }
 
 void RecordingWriter::AddFrame(std::vector<int> keys, std::uint32_t ms)
@@ -27,6 +42,7 @@ void RecordingWriter::AddFrame(std::vector<int> keys, std::uint32_t ms)
     if (!file_)
         return;
     std::sort(keys.begin(), keys.end());
+    tableDone_ = true;
     ++frames_;
     if (pending_.frames > 0 && pending_.ms == ms && pending_.keys == keys) {
         ++pending_.frames;

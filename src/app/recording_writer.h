@@ -16,6 +16,10 @@ public:
     bool Open(const std::string& path, std::string& error);
     bool IsOpen() const { return file_ != nullptr; }
 
+    // The table the session starts from, written once and only before the first frame
+    // (later calls are ignored). Entries and names beyond what a reader takes are cut.
+    void AddTable(const std::vector<RecordedScore>& table);
+
     // One frame: the keys it read and the milliseconds it measured. A run of
     // identical frames becomes one line, written (and flushed, so a crash loses only the
     // run in progress) when a different frame ends it.
@@ -36,6 +40,7 @@ private:
     std::string path_;
     RecordedRun pending_;  // frames == 0: none yet
     long long frames_ = 0;
+    bool tableDone_ = false;
     RecordingChecksum checksum_;
     bool failed_ = false;
 };

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "app/platform.h"
+#include "game/highscore_screen.h"
 #include "game/loading_prefetch.h"
 #include "game/play_scene.h"
 #include "game/screens.h"
@@ -140,6 +141,8 @@ void RunLoading()
     Flow.MusicSong = MusicLoadSong("funkyshit.xm");
     if (Flow.MusicSong)
         MusicPlaySong(Flow.MusicSong);
+
+    StartHighscoreTable();
 
     // Read after everything has loaded: the first frame measures only its own time.
     Flow.LastFrameTime = ReadClockMs();

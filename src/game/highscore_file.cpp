@@ -4,6 +4,7 @@
 
 #include "app/platform.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <climits>
@@ -155,6 +156,27 @@ static std::string ShippedHighscorePath()
 std::string HighscoreFilePath()
 {
     return PlayerHighscorePath(ShippedHighscorePath());
+}
+
+std::vector<RecordedScore> RecordedTable(const HighscoreTable& table)
+{
+    std::vector<RecordedScore> recorded;
+    for (const HighscoreEntry& entry : table)
+        recorded.push_back(RecordedScore{entry.name.data(), entry.score});
+    return recorded;
+}
+
+HighscoreTable TableFromRecorded(const std::vector<RecordedScore>& recorded)
+{
+    HighscoreTable table{};
+    const std::size_t count = std::min(recorded.size(), table.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& name = recorded[i].name;
+        const std::size_t length = std::min(name.size(), table[i].name.size() - 1);
+        std::copy_n(name.begin(), length, table[i].name.begin());
+        table[i].score = recorded[i].score;
+    }
+    return table;
 }
 
 int FindEntryPosition(const HighscoreTable& table, std::int32_t score)

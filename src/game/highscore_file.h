@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "app/platform.h"
 
 constexpr int kHighscoreEntries = 10;
 constexpr int kDataLineBytes = 255;  // 254 characters and the terminator
@@ -34,6 +37,11 @@ void ReadHighscoreTable(const std::string& path, HighscoreTable& table);
 // to a new file in the same directory, which is synced and renamed over the old one. On
 // any failure the old file is left as it was, one line goes to the log (LogLine), and false returns.
 bool WriteHighscoreTable(const std::string& path, const HighscoreTable& table);
+
+// The table as a recording keeps it, and back: a recorded table's entries past the tenth
+// are dropped, missing ones read as an empty name and 0, and names are cut to 254 bytes.
+std::vector<RecordedScore> RecordedTable(const HighscoreTable& table);
+HighscoreTable TableFromRecorded(const std::vector<RecordedScore>& recorded);
 
 // Where the table lives: "Data/unit.3ds", or "data/unit.3ds" where only that spelling of
 // the data directory exists.

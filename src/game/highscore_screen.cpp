@@ -86,6 +86,18 @@ void StoreEntry(HighscoreTable& table)
 
 }  // namespace
 
+void StartHighscoreTable()
+{
+    std::vector<RecordedScore> recorded;
+    if (PlayingRecording() && RecordedStartingTable(recorded))
+        Highscore.PlaybackTable = TableFromRecorded(recorded);
+    if (!RecordingGame())
+        return;
+    HighscoreTable table;
+    ReadTable(table);
+    NoteStartingTable(RecordedTable(table));
+}
+
 void RunHighscoreScreen()
 {
     if (IsKeyDown(KeyEscape) && !Flow.EscapeLatch) {

@@ -22,3 +22,7 @@ struct HighscoreState {
     std::optional<HighscoreTable> PlaybackTable;
 };
 extern HighscoreState Highscore;
+
+// Once, as the game loads. A recording played back that holds the table it was made from
+// starts from that table; a recording being made keeps the table the session starts from.
+void StartHighscoreTable();

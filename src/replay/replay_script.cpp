@@ -13,15 +13,20 @@ int ReplayKeyCode(const std::string& name)
     return RecordingKeyCode(name);
 }
 
-bool ParseReplayScript(const std::string& text, std::vector<ReplayStep>& steps, std::string& error)
+bool ParseReplayScript(const std::string& text, std::vector<ReplayStep>& steps, std::string& error,
+                       std::vector<RecordedScore>* table)
 {
     steps.clear();
+    if (table)
+        table->clear();
     if (LooksLikeRecording(text)) {
-        std::vector<RecordedRun> runs;
-        if (!ParseRecording(text, runs, error))
+        Recording recording;
+        if (!ParseRecording(text, recording, error))
             return false;
-        for (RecordedRun& run : runs)
+        for (RecordedRun& run : recording.runs)
             steps.push_back(ReplayStep{run.frames, std::move(run.keys), run.ms});
+        if (table)
+            *table = std::move(recording.table);
         return true;
     }
     std::istringstream lines(text);

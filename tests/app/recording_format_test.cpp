@@ -91,16 +91,17 @@ TEST_F(RecordingFileTest, FramesFoldIntoRunsAndReadBackUnchanged)
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines.front(), "norvex-recording 1");
+        EXPECT_EQ(lines.front(), "norvex-recording 2");
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end() - 1), c.lines);
         EXPECT_EQ(lines.back().substr(0, 4 + std::to_string(c.frames.size()).size() + 1),
                   "end " + std::to_string(c.frames.size()) + " ");
 
-        std::vector<RecordedRun> runs;
+        Recording recording;
         std::string error;
-        ASSERT_TRUE(ParseRecording(text, runs, error)) << error;
+        ASSERT_TRUE(ParseRecording(text, recording, error)) << error;
+        EXPECT_TRUE(recording.table.empty());
         std::vector<Frame> unfolded;
-        for (const RecordedRun& run : runs)
+        for (const RecordedRun& run : recording.runs)
             unfolded.insert(unfolded.end(), static_cast<std::size_t>(run.frames), Frame{run.keys, run.ms});
         ASSERT_EQ(unfolded.size(), c.frames.size());
         for (std::size_t i = 0; i < unfolded.size(); ++i) {
@@ -121,12 +122,12 @@ TEST_F(RecordingFileTest, LinesReachTheFileAsTheRunsEnd)
     writer.AddFrame({}, 30);
     writer.AddFrame({}, 30);
     writer.AddFrame({KeyLeft}, 30);
-    EXPECT_EQ(ReadText(path_), "norvex-recording 1\n2 @30\n");
-    std::vector<RecordedRun> runs;
-    EXPECT_FALSE(ParseRecording(ReadText(path_), runs, error));
+    EXPECT_EQ(ReadText(path_), "norvex-recording 2\n2 @30\n");
+    Recording recording;
+    EXPECT_FALSE(ParseRecording(ReadText(path_), recording, error));
     EXPECT_EQ(error, "no end line: the recording was cut short");
     ASSERT_TRUE(writer.Finish(error)) << error;
-    EXPECT_TRUE(ParseRecording(ReadText(path_), runs, error)) << error;
+    EXPECT_TRUE(ParseRecording(ReadText(path_), recording, error)) << error;
 }
 
 TEST_F(RecordingFileTest, UnwritablePlaceIsReported)
@@ -153,13 +154,15 @@ std::string Replace(std::string text, const std::string& from, const std::string
 TEST_F(RecordingFileTest, DamagedRecordingsAreRefusedWithTheirReason)
 {
     const std::string good = Write({{{}, 30}, {{}, 30}, {{KeyEnter}, 31}, {{KeyLeft, 'Z'}, 29}});
-    ASSERT_EQ(good.substr(0, good.rfind("end")), "norvex-recording 1\n2 @30\n1 enter @31\n1 left z @29\n");
+    ASSERT_EQ(good.substr(0, good.rfind("end")), "norvex-recording 2\n2 @30\n1 enter @31\n1 left z @29\n");
     const Damage cases[] = {
-        {"another version", [](std::string t) { return Replace(t, "recording 1", "recording 2"); },
-         "a recording of format version 2; this game plays version 1 only"},
-        {"a bad header", [](std::string t) { return Replace(t, "recording 1", "recording one"); },
-         "line 1: a bad header (expected \"norvex-recording 1\")"},
-        {"a key script", [](std::string t) { return Replace(t, "norvex-recording 1", "10 Enter"); },
+        {"a newer version", [](std::string t) { return Replace(t, "recording 2", "recording 3"); },
+         "a recording of format version 3; this game plays versions 1 to 2"},
+        {"version 0", [](std::string t) { return Replace(t, "recording 2", "recording 0"); },
+         "a recording of format version 0; this game plays versions 1 to 2"},
+        {"a bad header", [](std::string t) { return Replace(t, "recording 2", "recording two"); },
+         "line 1: a bad header (expected \"norvex-recording 2\")"},
+        {"a key script", [](std::string t) { return Replace(t, "norvex-recording 2", "10 Enter"); },
          "not a norvex recording (it does not start with \"norvex-recording\")"},
         {"an empty file", [](std::string) { return std::string(); }, "an empty file, not a recording"},
         {"an unknown key", [](std::string t) { return Replace(t, "1 enter", "1 jump"); },
@@ -194,11 +197,11 @@ TEST_F(RecordingFileTest, DamagedRecordingsAreRefusedWithTheirReason)
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<RecordedRun> runs;
+        Recording recording;
         std::string error;
-        EXPECT_FALSE(ParseRecording(c.edit(good), runs, error));
+        EXPECT_FALSE(ParseRecording(c.edit(good), recording, error));
         EXPECT_EQ(error, c.message);
-        EXPECT_TRUE(runs.empty());
+        EXPECT_TRUE(recording.runs.empty());
     }
 }
 
@@ -208,21 +211,118 @@ TEST_F(RecordingFileTest, LineEndsAndCommentsOfAnEditorStillRead)
     std::string crlf;
     for (char c : good)
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    std::vector<RecordedRun> runs;
+    Recording recording;
     std::string error;
-    EXPECT_TRUE(ParseRecording(crlf, runs, error)) << error;
-    EXPECT_EQ(runs.size(), 2u);
-    EXPECT_TRUE(ParseRecording(good + "\n\n", runs, error)) << error;
+    EXPECT_TRUE(ParseRecording(crlf, recording, error)) << error;
+    EXPECT_EQ(recording.runs.size(), 2u);
+    EXPECT_TRUE(ParseRecording(good + "\n\n", recording, error)) << error;
 
-    // A comment is part of what the checksum covers: one written with its sum reads.
+    // A comment is part of what the checksum covers: one written with its sum reads. So
+    // does a recording of version 1, made before recordings held their table.
     RecordingChecksum sum;
     for (const char* line : {"norvex-recording 1", "# two frames", "2 left @30"})
         sum.AddLine(line);
     EXPECT_TRUE(ParseRecording("norvex-recording 1\n# two frames\n2 left @30\n" + RecordingEndLine(2, sum.Value()),
-                               runs, error))
+                               recording, error))
         << error;
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0], (RecordedRun{2, {KeyLeft}, 30}));
+    ASSERT_EQ(recording.runs.size(), 1u);
+    EXPECT_EQ(recording.runs[0], (RecordedRun{2, {KeyLeft}, 30}));
+    EXPECT_TRUE(recording.table.empty());
+}
+
+TEST_F(RecordingFileTest, TheStartingTableReadsBackByteForByte)
+{
+    const std::vector<RecordedScore> table = {
+        {"cobra", 5000},
+        {"", 0},
+        {"100%", -2147483647 - 1},
+        {"#1", 2147483647},
+        {"tab\there space", 7},
+        {"\xc3\xa5sa\x01\x7f", 8},  // UTF-8, a control byte, DEL
+        {std::string(kMaxRecordedNameBytes, 'x'), 9},
+    };
+    RecordingWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open(path_, error)) << error;
+    writer.AddTable(table);
+    writer.AddTable({{"again", 1}});  // the table is written once
+    writer.AddFrame({}, 30);
+    ASSERT_TRUE(writer.Finish(error)) << error;
+    const std::string text = ReadText(path_);
+    EXPECT_EQ(text.substr(0, text.find("table 9")),
+              "norvex-recording 2\ntable 5000 cobra\ntable 0\ntable -2147483648 100%25\ntable 2147483647 %231\n"
+              "table 7 tab%09here%20space\ntable 8 %C3%A5sa%01%7F\n");
+    Recording recording;
+    ASSERT_TRUE(ParseRecording(text, recording, error)) << error;
+    EXPECT_EQ(recording.table, table);
+    ASSERT_EQ(recording.runs.size(), 1u);
+
+    // Once a frame is written the table can no longer come first: it is left out. What a
+    // reader would refuse is cut: names to their limit, entries to theirs.
+    ASSERT_TRUE(writer.Open(path_, error)) << error;
+    writer.AddFrame({}, 30);
+    writer.AddTable(table);
+    ASSERT_TRUE(writer.Finish(error)) << error;
+    ASSERT_TRUE(ParseRecording(ReadText(path_), recording, error)) << error;
+    EXPECT_TRUE(recording.table.empty());
+
+    ASSERT_TRUE(writer.Open(path_, error)) << error;
+    writer.AddTable(std::vector<RecordedScore>(kMaxRecordedScores + 5, {std::string(300, 'y'), 1}));
+    ASSERT_TRUE(writer.Finish(error)) << error;
+    ASSERT_TRUE(ParseRecording(ReadText(path_), recording, error)) << error;
+    ASSERT_EQ(recording.table.size(), static_cast<std::size_t>(kMaxRecordedScores));
+    EXPECT_EQ(recording.table.back().name, std::string(kMaxRecordedNameBytes, 'y'));
+}
+
+TEST_F(RecordingFileTest, DamagedTablesAreRefusedWithTheirReason)
+{
+    RecordingWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open(path_, error)) << error;
+    writer.AddTable({{"anna", 10}, {"bert", 9}});
+    writer.AddFrame({KeyEnter}, 30);
+    ASSERT_TRUE(writer.Finish(error)) << error;
+    const std::string good = ReadText(path_);
+    ASSERT_EQ(good.substr(0, good.rfind("end")), "norvex-recording 2\ntable 10 anna\ntable 9 bert\n1 enter @30\n");
+    const std::string badLine = "line 2: a bad table line (expected \"table SCORE [NAME]\", SCORE a 32-bit number)";
+    const Damage cases[] = {
+        {"a table line after the first frame",
+         [](std::string t) { return Replace(Replace(t, "table 9 bert\n", ""), "@30\n", "@30\ntable 9 bert\n"); },
+         "line 4: a table line after the frames have begun"},
+        {"a table in a recording of version 1", [](std::string t) { return Replace(t, "recording 2", "recording 1"); },
+         "line 2: a table line in a recording of version 1"},
+        {"no score", [](std::string t) { return Replace(t, "table 10 anna", "table"); }, nullptr},
+        {"a score over 32 bits", [](std::string t) { return Replace(t, "10 anna", "2147483648 anna"); }, nullptr},
+        {"a score under 32 bits", [](std::string t) { return Replace(t, "10 anna", "-2147483649 anna"); }, nullptr},
+        {"a score with a plus", [](std::string t) { return Replace(t, "10 anna", "+10 anna"); }, nullptr},
+        {"a name of two words", [](std::string t) { return Replace(t, "10 anna", "10 anna maria"); }, nullptr},
+        {"a % without two hex digits", [](std::string t) { return Replace(t, "anna", "ann%4"); },
+         "line 2: a bad name in a table line (\"%\" must start two hex digits)"},
+        {"a % before no hex", [](std::string t) { return Replace(t, "anna", "a%zznna"); },
+         "line 2: a bad name in a table line (\"%\" must start two hex digits)"},
+        {"a name over its limit", [](std::string t) { return Replace(t, "anna", std::string(255, 'a')); },
+         "line 2: a name longer than 254 bytes in a table line"},
+        {"more table lines than a table holds",
+         [](std::string t) {
+             std::string many;
+             for (int i = 0; i < kMaxRecordedScores; ++i)
+                 many += "table 1 x\n";
+             return Replace(t, "table 10 anna\n", many);
+         },
+         "line 102: more than 100 table lines"},
+        {"an edited name", [](std::string t) { return Replace(t, "bert", "bart"); },
+         "checksum mismatch: the recording was changed or damaged"},
+        {"an edited score", [](std::string t) { return Replace(t, "table 9", "table 99"); },
+         "checksum mismatch: the recording was changed or damaged"},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recording recording;
+        EXPECT_FALSE(ParseRecording(c.edit(good), recording, error));
+        EXPECT_EQ(error, c.message ? std::string(c.message) : badLine);
+        EXPECT_TRUE(recording.table.empty());
+        EXPECT_TRUE(recording.runs.empty());
+    }
 }
 
 TEST(RecordingKeys, NamesAndCodesMatchEveryCode)

@@ -20,6 +20,8 @@
 #include "app/shell_core.h"
 #include "game/flow.h"
 #include "game/game_reset.h"
+#include "game/highscore_file.h"
+#include "game/highscore_screen.h"
 #include "replay/replay_trace.h"
 #include "screen_fixture.h"
 
@@ -46,6 +48,20 @@ std::string LowTable()
 {
     return TableText({{"anna", 10}, {"bert", 9}, {"cecil", 8}, {"dora", 7}, {"emil", 6}, {"fred", 5},
                       {"gus", 4}, {"hilda", 3}, {"ivo", 2}, {"jan", 1}});
+}
+
+// A table no short game gets into: against it the session's name would never be asked.
+std::string HighTable()
+{
+    return TableText({{"kim", 90000}, {"lou", 80000}, {"max", 70000}, {"ned", 60000}, {"ole", 50000},
+                      {"pia", 40000}, {"quin", 30000}, {"rob", 20000}, {"sue", 10000}, {"tom", 9000}});
+}
+
+std::vector<RecordedScore> TableIn(const std::string& path)
+{
+    HighscoreTable table;
+    ReadHighscoreTable(path, table);
+    return RecordedTable(table);
 }
 
 ShellEvent KeyEvent(ShellEventKind kind, int key)
@@ -150,37 +166,44 @@ TEST_F(RecordingSession, ToolAndPlaybackRepeatTheRecordedGame)
     ResetFrameInput();
     const std::string live = trace_;
     const std::string liveTable = Table();
+    WriteFile("live.txt", liveTable);
     ASSERT_NE(live.find("\"screen\":1"), std::string::npos) << "the game never reached the table";
     ASSERT_NE(liveTable.find("zq\n"), std::string::npos) << liveTable;
     ASSERT_NE(live.rfind("\"phase\":2"), std::string::npos) << "the game did not shut down";
 
     // The frames really measured different times: a fixed frame time would hide a
-    // recording that lost them.
-    std::vector<RecordedRun> runs;
-    ASSERT_TRUE(ParseRecording(ReadFile("game.rec"), runs, error)) << error;
+    // recording that lost them. The table the session started from came along.
+    Recording recording;
+    ASSERT_TRUE(ParseRecording(ReadFile("game.rec"), recording, error)) << error;
+    WriteFile("low.txt", LowTable());
+    EXPECT_EQ(recording.table, TableIn("low.txt"));
     std::set<std::uint32_t> times;
     long long recorded = 0;
-    for (const RecordedRun& run : runs) {
+    for (const RecordedRun& run : recording.runs) {
         times.insert(run.ms);
         recorded += run.frames;
     }
     EXPECT_GT(times.size(), 10u);
     EXPECT_EQ(recorded + 1, frames_) << "every frame but the loading one is recorded";
 
-    // The tool, from the table the session started with.
-    WriteFile("Data/unit.3ds", LowTable());
+    // The tool, in a directory whose table the game would not get into: it starts from
+    // the recording's table and leaves the one the session left.
+    WriteFile("Data/unit.3ds", HighTable());
     ASSERT_EQ(RunTool("game.rec", "tool.jsonl"), 0) << ReadFile("tool.err");
     EXPECT_EQ(ReadFile("tool.jsonl"), live);
-    EXPECT_EQ(Table(), liveTable);
+    EXPECT_EQ(TableIn("Data/unit.3ds"), TableIn("live.txt"));
 
-    // Played back in the loop, with no events and its own pace: the same game again, and
-    // the player's table untouched though the game stored the name.
-    WriteFile("Data/unit.3ds", LowTable());
+    // Played back in the loop, with no events and its own pace, against that table too:
+    // the same game again, from the recording's table, and the player's table untouched
+    // though the game stored the name.
+    WriteFile("Data/unit.3ds", HighTable());
     ASSERT_TRUE(StartPlayingFrames("game.rec", error)) << error;
     EXPECT_TRUE(PlayingRecording());
     EXPECT_EQ(RunLoop(nullptr), 0);
     EXPECT_EQ(trace_, live);
-    EXPECT_EQ(Table(), LowTable());
+    EXPECT_EQ(Table(), HighTable());
+    ASSERT_TRUE(Highscore.PlaybackTable.has_value());
+    EXPECT_EQ(RecordedTable(*Highscore.PlaybackTable), TableIn("live.txt"));
 }
 
 TEST_F(RecordingSession, PlaybackEndsWhenFramesRunOutOrEscapeIsHeld)

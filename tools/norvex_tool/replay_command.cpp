@@ -15,6 +15,7 @@
 #include "command.h"
 #include "game/flow.h"
 #include "game/game_reset.h"
+#include "game/highscore_file.h"
 #include "replay_png.h"
 #include "replay/replay_run.h"
 #include "replay/replay_script.h"
@@ -128,7 +129,8 @@ int RunReplay(const std::vector<std::string>& args)
         return 2;
     }
     std::vector<ReplayStep> steps;
-    if (!ParseReplayScript(text, steps, error)) {
+    std::vector<RecordedScore> startingTable;
+    if (!ParseReplayScript(text, steps, error, &startingTable)) {
         std::fprintf(stderr, "norvex-tool replay: %s: %s\n", options.script.c_str(), error.c_str());
         return 2;
     }
@@ -157,6 +159,13 @@ int RunReplay(const std::vector<std::string>& args)
         }
         options.shots.erase(shot);
     };
+
+    // A recording repeats its session from the table the session started from: the game
+    // directory's table becomes that one, and ends as the session left it.
+    if (!startingTable.empty() && !WriteHighscoreTable(HighscoreFilePath(), TableFromRecorded(startingTable))) {
+        std::fprintf(stderr, "norvex-tool replay: cannot set the recording's highscore table\n");
+        return 1;
+    }
 
     HeadlessReset();
     ResetAllState();
