@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # recording_session.sh: a game played in the real game under X with --record (start,
 # steer, the end at whatever the snake meets, a name, F12 on the table, quit); the
-# recording replayed by norvex-tool, which must reach the score the session stored; then
-# played back with --play, which must run to its end, exit 0 and leave the table alone.
+# recording replayed by norvex-tool in a directory with another table, which must reach
+# the score and the table the session stored; then played back with --play, against that
+# other table too, which must run to its end, exit 0 and leave the table alone.
 #   recording_session.sh GAME_DIR NORVEX_TOOL SHOT_CHECK OUT_DIR
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,6 +17,11 @@ name=zq
 rm -f "$rec"
 rm -rf "$out/pictures"
 export XDG_PICTURES_DIR=$out/pictures
+
+# A table no short game gets into: replaying against it, the session's name would never
+# be asked for, unless the replay starts from the table the recording holds.
+high_table=$out/high_table.txt
+for i in 1 2 3 4 5 6 7 8 9 10; do printf 'best%s\n%s\n' "$i" $((100000 - i)); done >"$high_table"
 
 # The table as pairs "name score", comment and blank lines skipped.
 read_table() { awk '/^\// || /^\r?$/ { next } { print }' "$1" | paste -d ' ' - -; }
@@ -64,10 +70,10 @@ grep -qF "screenshot saved as ${shots[0]}" "$out/live.log" || fail "no log line 
 convert "${shots[0]}" -depth 8 "$out/f12.ppm" || fail "the screenshot is no PNG"
 "$shot_check" table "$out/f12.ppm" || fail "the screenshot does not show the table"
 
-# ---- The tool, from the table the session started with ----
+# ---- The tool, in a directory with another table ----
 dir=$out/tool
 fresh_game_dir "$game_src" "$dir"
-cp "$here/start_table.txt" "$dir/Data/unit.3ds"
+cp "$high_table" "$dir/Data/unit.3ds"
 (cd "$dir" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
     timeout -k 5 300 "$tool" replay "$rec" --trace "$out/trace.jsonl") >"$out/tool.log" 2>&1 ||
     { cat "$out/tool.log" >&2; fail "the tool did not replay the recording"; }
@@ -81,17 +87,17 @@ echo "recording: the tool's game ended with $tool_score points"
 [ "$(read_table "$dir/Data/unit.3ds")" = "$(read_table "$out/live/Data/unit.3ds")" ] ||
     fail "the replay stored another table than the session"
 
-# ---- Played back in the game's window ----
+# ---- Played back in the game's window, against another table ----
 dir=$out/play
 fresh_game_dir "$game_src" "$dir"
-cp "$here/start_table.txt" "$dir/Data/unit.3ds"
+cp "$high_table" "$dir/Data/unit.3ds"
 start_game "$dir" "$out/play.log" ./norvex --window --play "$rec"
 wait_ready 60
 # F12 works while watching too, here on smooth play's offscreen picture.
 press F12
 wait_exit 120
 [ "$GAME_STATUS" -eq 0 ] || { cat "$out/play.log" >&2; fail "the playback ended with status $GAME_STATUS"; }
-cmp -s "$dir/Data/unit.3ds" "$here/start_table.txt" || fail "the playback replaced the player's table"
+cmp -s "$dir/Data/unit.3ds" "$high_table" || fail "the playback replaced the player's table"
 mapfile -t shots < <(ls -t "$out/pictures/norvex/"norvex-*.png 2>/dev/null)
 [ "${#shots[@]}" -eq 2 ] || fail "no screenshot during the playback"
 convert "${shots[0]}" -depth 8 "$out/f12_play.ppm" || fail "the playback's screenshot is no PNG"
