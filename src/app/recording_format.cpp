@@ -106,7 +106,7 @@ int HexDigit(char c)
 // "table SCORE [NAME]".
 bool ParseTableLine(const std::vector<std::string>& words, RecordedScore& entry, std::string& why)
 {
-    const std::string& score = words.size() > 1 ? words[1] : std::string();
+    const std::string score = words.size() > 1 ? words[1] : std::string();
     const bool negative = !score.empty() && score[0] == '-';
     unsigned long long magnitude = 0;
     if (words.size() < 2 || words.size() > 3 ||

@@ -45,12 +45,13 @@ protected:
         ::rmdir(dir_.c_str());
     }
 
-    // The frames through a writer into the file; its text.
-    std::string Write(const std::vector<Frame>& frames)
+    // The table and the frames through a writer into the file; its text.
+    std::string Write(const std::vector<Frame>& frames, const std::vector<RecordedScore>& table = {})
     {
         RecordingWriter writer;
         std::string error;
         EXPECT_TRUE(writer.Open(path_, error)) << error;
+        writer.AddTable(table);
         for (const Frame& frame : frames)
             writer.AddFrame(frame.keys, frame.ms);
         EXPECT_TRUE(writer.Finish(error)) << error;
@@ -266,23 +267,17 @@ TEST_F(RecordingFileTest, TheStartingTableReadsBackByteForByte)
     ASSERT_TRUE(ParseRecording(ReadText(path_), recording, error)) << error;
     EXPECT_TRUE(recording.table.empty());
 
-    ASSERT_TRUE(writer.Open(path_, error)) << error;
-    writer.AddTable(std::vector<RecordedScore>(kMaxRecordedScores + 5, {std::string(300, 'y'), 1}));
-    ASSERT_TRUE(writer.Finish(error)) << error;
-    ASSERT_TRUE(ParseRecording(ReadText(path_), recording, error)) << error;
+    const std::string cut =
+        Write({}, std::vector<RecordedScore>(kMaxRecordedScores + 5, {std::string(300, 'y'), 1}));
+    ASSERT_TRUE(ParseRecording(cut, recording, error)) << error;
     ASSERT_EQ(recording.table.size(), static_cast<std::size_t>(kMaxRecordedScores));
     EXPECT_EQ(recording.table.back().name, std::string(kMaxRecordedNameBytes, 'y'));
 }
 
 TEST_F(RecordingFileTest, DamagedTablesAreRefusedWithTheirReason)
 {
-    RecordingWriter writer;
+    const std::string good = Write({{{KeyEnter}, 30}}, {{"anna", 10}, {"bert", 9}});
     std::string error;
-    ASSERT_TRUE(writer.Open(path_, error)) << error;
-    writer.AddTable({{"anna", 10}, {"bert", 9}});
-    writer.AddFrame({KeyEnter}, 30);
-    ASSERT_TRUE(writer.Finish(error)) << error;
-    const std::string good = ReadText(path_);
     ASSERT_EQ(good.substr(0, good.rfind("end")), "norvex-recording 2\ntable 10 anna\ntable 9 bert\n1 enter @30\n");
     const std::string badLine = "line 2: a bad table line (expected \"table SCORE [NAME]\", SCORE a 32-bit number)";
     const Damage cases[] = {

@@ -81,12 +81,15 @@ async function savesCutShort(page) {
     const before = await page.evaluate(table);
     const entry = `cut${i}`;
     const store = `Module.ccall('NorvexStoreEntry', 'number', ['string', 'number'], ['${entry}', ${100000 + i}])`;
-    const after = await page.evaluate(delayMs === 0
-      ? `(() => { window.oldPage = true; const ok = ${store}; const t = ${table}; location.reload(); return ok ? t : ''; })()`
-      : `(() => { window.oldPage = true; const ok = ${store}; const t = ${table};
-           setTimeout(() => location.reload(), ${delayMs}); return ok ? t : ''; })()`);
-    if (!after.includes(entry)) { fail(`entry ${entry} was not stored`); return; }
+    // The table just stored waits in the tab's session storage, which the reload keeps:
+    // the reload may come before the browser has answered this call.
+    const reload = delayMs === 0 ? 'location.reload()' : `setTimeout(() => location.reload(), ${delayMs})`;
+    await page.evaluate(`(() => { window.oldPage = true; const ok = ${store};
+        sessionStorage.setItem('norvexStored', ok ? ${table} : ''); ${reload}; })()`)
+      .catch((e) => { if (!String(e.message).includes('navigated or closed')) throw e; });
     await page.waitFor(`!window.oldPage && ${ready} && ${table}.length > 0`, 60000);
+    const after = await page.evaluate(`sessionStorage.getItem('norvexStored') || ''`);
+    if (!after.includes(entry)) { fail(`entry ${entry} was not stored`); return; }
     const found = await page.evaluate(table);
     if (found === before) outcomes.push('old');
     else if (found === after) outcomes.push('new');

@@ -20,9 +20,15 @@ wineserver -w
 # status 2 and leaves its line there.
 log "a bad option: a note, status 2, a line in norvex.log"
 cd "$work"
-wine norvex/norvex.exe --no-such-option >"$work/bad_option.log" 2>&1 &
+# Wine's own errors stay on for this run: they are the only word on a note that failed.
+WINEDEBUG=fixme-all wine norvex/norvex.exe --no-such-option >"$work/bad_option.log" 2>&1 &
 pid=$!
-focus_norvex "$pid" || fail "no note for a bad option: $(cat "$work/bad_option.log")"
+if ! focus_norvex "$pid"; then
+    status=0
+    kill -0 "$pid" 2>/dev/null || wait "$pid" || status=$?
+    fail "no note for a bad option (the game's status: $status; its log: $(find "$WINEPREFIX/drive_c/users" \
+        -name norvex.log -exec cat {} \;)): $(cat "$work/bad_option.log")"
+fi
 xdotool key Return
 status=0
 wait "$pid" || status=$?
