@@ -110,6 +110,9 @@ bool CreateGameWindow(const char* title, int width, int height)
         return FailWithSystemError("no window");
     Win32Shell.deviceContext = GetDC(Win32Shell.window);
 
+    // The calls below need not set an error when they fail: a code left over from
+    // earlier calls must not be given as their reason.
+    SetLastError(ERROR_SUCCESS);
     const PIXELFORMATDESCRIPTOR request = PixelFormatRequest();
     const int format = ChoosePixelFormat(Win32Shell.deviceContext, &request);
     if (format == 0 || !SetPixelFormat(Win32Shell.deviceContext, format, &request))
