@@ -1,7 +1,8 @@
 // browser_test.mjs URL SHOTDIR REPLAY TABLE NATIVE_TRACE: the web port in headless Chromium.
-//   - as a player uses it: the loading bar fills and goes, the menu shows, a game starts,
-//     the first key starts the music, the game is steered and given up, a name is typed
-//     into the table, and after a reload the entry is still there (IndexedDB);
+//   - as a player uses it: the loading bar fills as the data comes and goes, the menu
+//     shows, a game starts, the first key starts the music, the game is steered and given
+//     up, a name is typed into the table, and after a reload the entry is still there
+//     (IndexedDB);
 //   - saves cut short: the page is reloaded at once or a few milliseconds after an entry
 //     is stored, and each time the table is whole, the old one or the new one;
 //   - the same rules: the key script REPLAY (from the table TABLE) played in the page gives
@@ -23,14 +24,36 @@ const waitForLog = async (page, count) => {
   return savedCount(page.console) >= count;
 };
 
+// Every width the loading bar takes, in order, from the page's first moment.
+const watchBar = `window.barWidths = [];
+  new MutationObserver(() => {
+    const bar = document.getElementById('bar');
+    const width = bar ? bar.style.width : '';
+    if (width && width !== window.barWidths[window.barWidths.length - 1]) window.barWidths.push(width);
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['style'] });`;
+
 async function playerSession(page) {
+  // The data comes at about a megabyte a second, as over a slow line, so that the bar has
+  // a download to follow.
+  await page.send('Network.enable');
+  await page.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 20, downloadThroughput: 1000000, uploadThroughput: -1 });
+  const { identifier } = await page.send('Page.addScriptToEvaluateOnNewDocument', { source: watchBar });
   await page.send('Page.navigate', { url });
   await page.waitFor(ready, 60000);
+  await page.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+  await page.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   await sleep(1500);
-  // The bar follows the download to its end, then makes room for the game.
+  // The bar follows the download, growing, to its end, then makes room for the game.
   const bar = await page.evaluate(`[document.getElementById('bar').style.width,
-    getComputedStyle(document.getElementById('loading')).display]`);
+    getComputedStyle(document.getElementById('loading')).display, window.barWidths]`);
   if (bar[0] !== '100%' || bar[1] !== 'none') fail(`the loading bar ended as ${JSON.stringify(bar)}`);
+  const widths = bar[2].map(parseFloat);
+  const growing = widths.every((w, i) => i === 0 || w >= widths[i - 1]);
+  if (!growing || widths.filter((w) => w > 0 && w < 100).length < 2)
+    fail(`the loading bar did not follow the download: ${bar[2].join(' ')}`);
+  console.log(`loading bar: ${widths.length} widths, ${bar[2].slice(0, 3).join(' ')} ... ${bar[2].slice(-2).join(' ')}`);
   const menu = await page.screenshot();
   writeFileSync(`${shots}/web-menu.png`, menu);
   if (!looksDrawn(menu)) fail('the menu does not show');
