@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "replay_png.h"
 #include "tds_writer.h"
 
 #include "stb_png.h"

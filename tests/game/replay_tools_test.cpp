@@ -1,9 +1,7 @@
-// replay_tools_test.cpp: the replay tool's key scripts, PNG pictures and state lines.
+// replay_tools_test.cpp: the replay tool's key scripts and state lines.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -11,11 +9,8 @@
 #include "game/flow.h"
 #include "game/game_reset.h"
 #include "game/snake_rules.h"
-#include "replay_png.h"
 #include "replay/replay_script.h"
 #include "replay/replay_trace.h"
-
-#include "stb_png.h"
 
 namespace {
 
@@ -63,65 +58,6 @@ TEST(ReplayScript, RejectsBadLinesNamingThem)
         EXPECT_FALSE(ParseReplayScript(c.script, steps, error)) << c.script;
         EXPECT_EQ(error, c.error);
     }
-}
-
-// Decodes with stb_image, an independent PNG reader.
-std::vector<std::uint8_t> DecodePng(const std::vector<std::uint8_t>& png, int& width, int& height)
-{
-    int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels, 3);
-    if (!pixels)
-        return {};
-    std::vector<std::uint8_t> out(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-    stbi_image_free(pixels);
-    return out;
-}
-
-TEST(ReplayPng, AnIndependentReaderGetsThePixelsBack)
-{
-    std::mt19937 random(7);
-    const struct {
-        int width, height;
-    } sizes[] = {{1, 1}, {3, 2}, {640, 480}, {200, 1}};  // 640x480 needs many stored blocks
-    for (const auto& size : sizes) {
-        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 3);
-        for (auto& byte : rgb)
-            byte = static_cast<std::uint8_t>(random());
-        int width = 0, height = 0;
-        const std::vector<std::uint8_t> decoded = DecodePng(EncodePng(size.width, size.height, rgb), width, height);
-        EXPECT_EQ(width, size.width);
-        EXPECT_EQ(height, size.height);
-        EXPECT_TRUE(decoded == rgb) << size.width << "x" << size.height << ": " << stbi_failure_reason();
-    }
-}
-
-// ImageMagick reads through libpng, which also checks every chunk's CRC and the zlib
-// stream's Adler-32 that stb_image skips.
-TEST(ReplayPng, LibpngAcceptsTheChecksums)
-{
-    std::vector<std::uint8_t> rgb(64 * 48 * 3);
-    for (std::size_t i = 0; i < rgb.size(); ++i)
-        rgb[i] = static_cast<std::uint8_t>(i * 7 + i / 5);
-    const std::string path = ::testing::TempDir() + "replay_png_test.png";
-    ASSERT_TRUE(WritePng(path, 64, 48, rgb));
-    std::FILE* pipe = popen(("convert '" + path + "' rgb:- 2>&1").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::vector<std::uint8_t> back;
-    for (int c; (c = std::fgetc(pipe)) != EOF;)
-        back.push_back(static_cast<std::uint8_t>(c));
-    const int status = pclose(pipe);
-    if (status != 0 && back.empty())
-        GTEST_SKIP() << "ImageMagick is not installed";
-    EXPECT_EQ(status, 0) << std::string(back.begin(), back.end());
-    EXPECT_TRUE(back == rgb);
-    std::remove(path.c_str());
-}
-
-TEST(ReplayPng, RefusesAPictureOfTheWrongSize)
-{
-    EXPECT_TRUE(EncodePng(2, 2, std::vector<std::uint8_t>(11)).empty());
-    EXPECT_TRUE(EncodePng(0, 2, {}).empty());
-    EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", 1, 1, {1, 2, 3}));
 }
 
 TEST(ReplayTrace, OneLineWithNineSignificantDigits)

@@ -12,11 +12,11 @@
 
 #include "app/headless/headless.h"
 #include "app/platform.h"
+#include "app/png_file.h"
 #include "command.h"
 #include "game/flow.h"
 #include "game/game_reset.h"
 #include "game/highscore_file.h"
-#include "replay_png.h"
 #include "replay/replay_run.h"
 #include "replay/replay_script.h"
 #include "replay/replay_trace.h"
@@ -152,8 +152,10 @@ int RunReplay(const std::vector<std::string>& args)
             return;
         const std::vector<std::uint8_t> pixels = HeadlessReadPixels();
         for (const std::string& file : shot->second) {
-            if (!WritePng(file, HeadlessWidth, HeadlessHeight, pixels)) {
-                std::fprintf(stderr, "norvex-tool replay: cannot save frame %lld as %s\n", frame, file.c_str());
+            std::string why;
+            if (!WritePngFile(file, HeadlessWidth, HeadlessHeight, pixels, why)) {
+                std::fprintf(stderr, "norvex-tool replay: cannot save frame %lld as %s (%s)\n", frame, file.c_str(),
+                             why.c_str());
                 status = 1;
             }
         }
