@@ -42,7 +42,6 @@ void RecordingWriter::AddFrame(std::vector<int> keys, std::uint32_t ms)
     if (!file_)
         return;
     std::sort(keys.begin(), keys.end());
-    tableDone_ = true;
     ++frames_;
     if (pending_.frames > 0 && pending_.ms == ms && pending_.keys == keys) {
         ++pending_.frames;
