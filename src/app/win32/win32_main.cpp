@@ -34,14 +34,6 @@ std::string ExecutableDirectory()
     return directory;
 }
 
-// A program without a console answers in a message box; one that cannot be shown (no
-// desktop to show it on) is said in the log, where the player can still find the answer.
-void ShowStartupNote(const std::string& text, UINT icon)
-{
-    if (MessageBoxA(nullptr, text.c_str(), "norvex", MB_OK | icon) == 0)
-        LogLine("norvex: the note could not be shown (error %lu)", static_cast<unsigned long>(GetLastError()));
-}
-
 // Smooth play: the shared smooth loop on the window's messages, through the shell core.
 int RunSmooth()
 {
@@ -83,13 +75,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         // A refusal's reason goes to the log as well, where the player can find it later.
         if (startup.status != 0)
             LogLine("%s", startup.text.substr(0, startup.text.find('\n')).c_str());
-        ShowStartupNote(startup.text, startup.status == 0 ? MB_ICONINFORMATION : MB_ICONERROR);
+        // A program without a console: the answer, or the refusal, in a message box.
+        ShowMessageBox(nullptr, startup.text.c_str(), "norvex",
+                       MB_OK | (startup.status == 0 ? MB_ICONINFORMATION : MB_ICONERROR));
         return startup.status;
     }
     std::string error;
     if (!StartFrameInput(startup.line.recordPath, startup.line.playPath, startedIn, error)) {
         LogLine("norvex: %s", error.c_str());
-        ShowStartupNote(error, MB_ICONERROR);
+        ShowMessageBox(nullptr, error.c_str(), "norvex", MB_OK | MB_ICONERROR);
         return 2;
     }
     // Started from elsewhere (a command prompt, a shortcut with another working folder),

@@ -50,6 +50,10 @@ bool Win32PumpEvent();
 // the system has no XInput library.
 void Win32PollControllers();
 
+// A message box; one that cannot be shown (no desktop to show it on) is said in the log,
+// where the player can still find what it said.
+void ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type);
+
 // SwapBuffers on the window's device context; nothing once the window is gone.
 void Win32SwapBuffers();
 
